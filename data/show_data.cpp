@@ -1,0 +1,1 @@
+// Accessors for the built-in show data.

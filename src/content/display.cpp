@@ -1,0 +1,5 @@
+#include "content/display.h"
+
+namespace content {
+Display display;
+}

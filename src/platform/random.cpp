@@ -1,0 +1,5 @@
+#include "platform/random.h"
+
+namespace platform {
+Random randomState;
+}

@@ -1,0 +1,96 @@
+#include "cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace tool {
+
+bool Args::flag(const std::string& name) const {
+    for (const auto& f : flags)
+        if (f == name) return true;
+    return false;
+}
+
+std::string Args::get(const std::string& name, const std::string& fallback) const {
+    auto it = options.find(name);
+    return it == options.end() ? fallback : it->second;
+}
+
+double Args::number(const std::string& name, double fallback) const {
+    auto it = options.find(name);
+    if (it == options.end()) return fallback;
+    char* end = nullptr;
+    const double v = std::strtod(it->second.c_str(), &end);
+    if (end == it->second.c_str() || *end) fail("--" + name + " needs a number, not '" + it->second + "'");
+    return v;
+}
+
+long Args::integer(const std::string& name, long fallback) const {
+    auto it = options.find(name);
+    if (it == options.end()) return fallback;
+    char* end = nullptr;
+    const long v = std::strtol(it->second.c_str(), &end, 10);
+    if (end == it->second.c_str() || *end) fail("--" + name + " needs a whole number, not '" + it->second + "'");
+    return v;
+}
+
+Args parseArgs(int argc, char** argv, int first, std::initializer_list<const char*> valueOptions,
+               std::initializer_list<const char*> flagOptions) {
+    Args args;
+    auto isIn = [](const std::string& name, std::initializer_list<const char*> list) {
+        for (const char* n : list)
+            if (name == n) return true;
+        return false;
+    };
+    for (int i = first; i < argc; ++i) {
+        std::string word = argv[i];
+        if (word.size() < 2 || word[0] != '-') {
+            args.positional.push_back(word);
+            continue;
+        }
+        std::string name = word.substr(word[1] == '-' ? 2 : 1);
+        std::string value;
+        const size_t eq = name.find('=');
+        const bool inlineValue = eq != std::string::npos;
+        if (inlineValue) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (name == "o") name = "output";
+        if (isIn(name, valueOptions) || name == "output") {
+            if (!inlineValue) {
+                if (i + 1 >= argc) fail("--" + name + " needs a value");
+                value = argv[++i];
+            }
+            args.options[name] = value;
+        } else if (isIn(name, flagOptions) && !inlineValue) {
+            args.flags.push_back(name);
+        } else {
+            fail("unknown option " + word + " (see --help)");
+        }
+    }
+    return args;
+}
+
+void fail(const std::string& message) {
+    std::fprintf(stderr, "riziviz-tool: %s\n", message.c_str());
+    std::exit(1);
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail("cannot read " + path);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFile(const std::string& path, const void* data, size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) fail("cannot write " + path);
+    out.write(static_cast<const char*>(data), std::streamsize(size));
+    if (!out) fail("cannot write " + path);
+}
+
+}  // namespace tool

@@ -1,0 +1,35 @@
+// Command-line plumbing shared by the tools: options, errors, file I/O.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tool {
+
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;  // --name value
+    std::vector<std::string> flags;              // --name
+
+    bool flag(const std::string& name) const;
+    bool has(const std::string& name) const { return options.count(name) != 0; }
+    std::string get(const std::string& name, const std::string& fallback = "") const;
+    double number(const std::string& name, double fallback) const;
+    long integer(const std::string& name, long fallback) const;
+};
+
+// Parses argv[first..]. Options named in valueOptions take the next word as value
+// (also as --name=value); every other --word is a flag. Unknown dashes fail.
+Args parseArgs(int argc, char** argv, int first, std::initializer_list<const char*> valueOptions,
+               std::initializer_list<const char*> flagOptions);
+
+// Prints "riziviz-tool: message" on stderr and exits with status 1.
+[[noreturn]] void fail(const std::string& message);
+
+std::vector<uint8_t> readFile(const std::string& path);
+void writeFile(const std::string& path, const void* data, size_t size);
+
+}  // namespace tool

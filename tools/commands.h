@@ -1,0 +1,14 @@
+// The commands of riziviz-tool. Each takes argv from the command's own name on
+// (argv[0] is the command) and returns the exit status.
+#pragma once
+
+namespace tool {
+
+struct Command {
+    const char* name;
+    const char* usage;    // one line: arguments and options
+    const char* summary;  // one line: what it does
+    int (*run)(int argc, char** argv);
+};
+
+}  // namespace tool

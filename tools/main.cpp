@@ -1,0 +1,37 @@
+// riziviz-tool: compile, check and dump the show's sources, export pictures, sound
+// and video, and measure the engine.
+#include <cstdio>
+#include <cstring>
+
+#include "cli.h"
+#include "commands.h"
+
+namespace tool {
+
+namespace {
+
+const Command kCommands[] = {
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+void printUsage() {
+    std::printf("usage: riziviz-tool COMMAND [ARGS]\n\ncommands:\n");
+    for (const Command& c : kCommands)
+        if (c.name) std::printf("  %-10s %s\n             %s\n", c.name, c.usage, c.summary);
+    std::printf("\nriziviz-tool COMMAND --help shows a command's options.\n");
+}
+
+}  // namespace
+
+}  // namespace tool
+
+int main(int argc, char** argv) {
+    using namespace tool;
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        printUsage();
+        return argc < 2 ? 1 : 0;
+    }
+    for (const Command& c : kCommands)
+        if (c.name && !std::strcmp(c.name, argv[1])) return c.run(argc - 1, argv + 1);
+    fail(std::string("unknown command '") + argv[1] + "' (see riziviz-tool --help)");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tool {
+
+// A one-line progress bar on stderr, drawn only when stderr is a terminal.
+class Progress {
+public:
+    Progress(std::string label, uint64_t total);
+    void update(uint64_t done);
+    void finish();
+
+private:
+    std::string label_;
+    uint64_t total_;
+    double start_;
+    double lastDraw_ = -1.0;
+    bool tty_;
+};
+
+}  // namespace tool
