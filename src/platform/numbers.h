@@ -1,0 +1,14 @@
+// Numeric helpers that make a rule's precision visible at the call site.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Rounds to single precision (round to nearest) and back: the rule computes at float.
+inline double toSingle(double x) { return double(float(x)); }
+
+// Truncation toward zero into the low 16 bits, as int16 fields keep it.
+inline int16_t truncToInt16(double x) { return int16_t(uint16_t(uint32_t(int64_t(x)))); }
+
+}  // namespace platform
