@@ -1,0 +1,22 @@
+#pragma once
+// Build side of the launcher file: compress the player and attach it to the stub.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+// An LZMA-alone stream with the real unpacked size in its header and no end marker.
+// preset is liblzma's level (0..9), optionally or-ed with LZMA_PRESET_EXTREME.
+std::string encodeStream(std::span<const uint8_t> player, uint32_t preset,
+                         std::vector<uint8_t>& stream);
+
+// The launcher file: stub, zero padding, the player's check word, then the stream at
+// kPayloadOffset. Refuses a stub that does not fit before the check word and a stream
+// that does not decode to exactly this player.
+std::string assembleLauncher(std::span<const uint8_t> stub, std::span<const uint8_t> player,
+                             std::span<const uint8_t> stream, std::vector<uint8_t>& file);
+
+}  // namespace launcher

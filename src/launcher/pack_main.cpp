@@ -1,0 +1,83 @@
+// riziviz-pack STUB PLAYER OUT [--stream LZMA]: builds the launcher file. Without
+// --stream the player is compressed here; with it, a ready LZMA-alone stream (its header
+// holding the real size) is attached after checking that it unpacks to PLAYER.
+#include <lzma.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/pack.h"
+
+namespace {
+
+int fail(const std::string& reason) {
+    std::fprintf(stderr, "riziviz-pack: %s\n", reason.c_str());
+    return 1;
+}
+
+bool readFile(const char* path, std::vector<uint8_t>& bytes, std::string& error) {
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bytes.clear();
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (!ok) error = std::string("cannot read ") + path;
+    return ok;
+}
+
+bool writeExecutable(const std::string& path, const std::vector<uint8_t>& bytes,
+                     std::string& error) {
+    // Written beside the target and renamed, so a failed build leaves no half launcher.
+    const std::string temporary = path + ".partial";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (file) ok = std::fclose(file) == 0 && ok;
+    std::error_code code;
+    if (ok) {
+        namespace fs = std::filesystem;
+        fs::permissions(temporary,
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                        code);
+        if (!code) fs::rename(temporary, path, code);
+    }
+    if (!ok || code) {
+        error = "cannot write " + path;
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool withStream = argc == 6 && std::strcmp(argv[4], "--stream") == 0;
+    if (argc != 4 && !withStream)
+        return fail("usage: riziviz-pack STUB PLAYER OUT [--stream LZMA]");
+
+    std::string error;
+    std::vector<uint8_t> stub, player, stream, file;
+    if (!readFile(argv[1], stub, error) || !readFile(argv[2], player, error)) return fail(error);
+    if (withStream) {
+        if (!readFile(argv[5], stream, error)) return fail(error);
+    } else {
+        error = launcher::encodeStream(player, 9 | LZMA_PRESET_EXTREME, stream);
+        if (!error.empty()) return fail(error);
+    }
+    error = launcher::assembleLauncher(stub, player, stream, file);
+    if (!error.empty()) return fail(error);
+    if (!writeExecutable(argv[3], file, error)) return fail(error);
+    return 0;
+}
