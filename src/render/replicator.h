@@ -1,0 +1,23 @@
+// The replicator: an object's replicator record makes the objects after it in the
+// scene's table copies of it, laid out on a circle, in a row, with growing sizes,
+// scattered, mirrored or with a lengthening modifier chain. Runs at the start of
+// every pass, so copies always follow their source.
+#pragma once
+
+#include <cstdint>
+
+namespace render {
+
+struct ReplicatorMode {
+    const char* name;
+    const char* layout;
+};
+
+constexpr int kReplicatorModeCount = 16;
+// Modes 0..15 (16..255 copy the records and do nothing more).
+extern const ReplicatorMode kReplicatorModes[kReplicatorModeCount];
+
+// Rewrites the copies of every replicated object of currentScene.
+void replicateObjects();
+
+}  // namespace render

@@ -1,0 +1,30 @@
+// The frame driver: one complete frame. The timeline advances the show, the base
+// states are set, the frame is cleared, the current scene is drawn once per pass
+// object (or once when it has none) through the camera, light and object stages,
+// presented, and, while a scene capture runs, read back into captureBuffer.
+#pragma once
+
+#include <cstdint>
+
+namespace shell {
+
+constexpr int kCaptureBufferBytes = 3 << 20;
+constexpr int kCaptureTexels = kCaptureBufferBytes / 4;
+
+struct FrameDriver {
+    int32_t passCount;
+    int32_t passScene[255];
+    int32_t passCamera[256];
+    int32_t captureSlot;
+    uint32_t* captureBuffer;  // E x E texels, bottom row first
+};
+
+extern FrameDriver frameDriver;
+
+// Reserves captureBuffer once.
+void reserveCaptureBuffer();
+
+void renderFrame();
+void setProjection();
+
+}  // namespace shell
