@@ -64,6 +64,10 @@ struct MeshBuilder {
     int32_t linkPlacement;         // 1 once the link walk followed a kind-2 link
     uint8_t buildObject;           // the object being built while the walk moves the cursor
     double pathTilt;               // tilt of the swept ring, kept from row to row
+    // How many rows and columns of pointMask (from 0) may hold something other than 1:
+    // a grid fill refills only those. The whole mask until the first fill.
+    int32_t maskDirtyRows = kGridSideMax + 1;
+    int32_t maskDirtyColumns = kGridSideMax + 1;
 };
 
 // The one instance (about 16 MB, static storage).
