@@ -1,0 +1,20 @@
+#include "synth/curves.h"
+#include "synth/units.h"
+
+namespace synth {
+
+// Waveshaping through a sample-and-hold: w1 counts down by p1^2 a sample and the
+// held value w0 is refreshed each time it runs out.
+void distort(Block& block, uint32_t* w, const UnitStep& unit) {
+    if (block.note == 0) return;  // passes the top through
+    double counter = wordValue(w, 1) - unit.p[1] * unit.p[1];
+    const double x = synth.stack.pop();
+    if (counter <= 0.0) {
+        counter += 1.0;
+        setWord(w, 0, waveshaper(x, unit.p[0]));
+    }
+    setWord(w, 1, counter);
+    synth.stack.push(wordValue(w, 0));
+}
+
+}  // namespace synth

@@ -1,0 +1,31 @@
+#include "synth/curves.h"
+#include "synth/unit_table.h"
+#include "synth/units.h"
+
+namespace synth {
+
+// State-variable filter: w0 low, w1 high, w2 band, w3 coefficient, input w4
+// adds to the cutoff before squaring.
+void filter(Block& block, uint32_t* w, const UnitStep& unit) {
+    if (block.note == 0) return;  // passes the top through, keeps its memories
+    const double cutoff = unit.p[0] + wordValue(w, 4);
+    const double f = cutoff * cutoff;
+    setWord(w, 3, f);
+    const double x = synth.stack.pop();
+    const double band = wordValue(w, 2);
+    const double low = wordValue(w, 0) + f * band;
+    const double high = x - low - unit.p[1] * band;
+    const double newBand = band + f * high;
+    setWord(w, 0, low);
+    setWord(w, 1, high);
+    setWord(w, 2, newBand);
+    const uint8_t mode = unit.raw[2];
+    double y = 0.0;
+    if (mode & kFilterLow) y += low;
+    if (mode & kFilterHigh) y += high;
+    if (mode & kFilterBand) y += newBand;
+    if (mode & kFilterPeak) y += low - high;
+    synth.stack.push(flushDenormal(y));
+}
+
+}  // namespace synth

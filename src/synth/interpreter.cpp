@@ -1,0 +1,54 @@
+#include "synth/interpreter.h"
+
+#include "synth/unit_table.h"
+
+namespace synth {
+
+namespace {
+void doNothing(Block&, uint32_t*, const UnitStep&) {}
+}  // namespace
+
+UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
+    UnitStep step{};
+    step.opcode = opcode;
+    step.run = doNothing;
+    const UnitInfo* info = unitInfo(opcode);
+    if (!info) return step;
+    step.run = info->run;
+    for (int i = 0; i < info->paramCount; ++i) {
+        step.raw[i] = size_t(i) < available ? bytes[i] : 0;
+        step.p[i] = float(step.raw[i]) / 128.0f;
+    }
+    return step;
+}
+
+void readPrograms() {
+    const SongTables& song = synth.song;
+    size_t op = 0, param = 0;
+    for (BlockProgram& program : synth.programs) {
+        program.unitCount = 0;
+        while (op < song.unitStreamsSize && song.unitStreams[op] != kOpcodeEnd) {
+            const uint8_t opcode = song.unitStreams[op++];
+            const UnitInfo* info = unitInfo(opcode);
+            if (!info) continue;
+            const size_t left = param < song.parametersSize ? song.parametersSize - param : 0;
+            if (program.unitCount < kUnitsPerBlock)
+                program.units[program.unitCount++] =
+                    loadUnit(opcode, song.parameters ? song.parameters + param : nullptr, left);
+            param += size_t(info->paramCount);
+        }
+        ++op;  // past the 0 that ends the stream
+    }
+}
+
+void runBlock(int b) {
+    Block& block = synth.blocks[b];
+    const BlockProgram& program = synth.programs[b];
+    synth.stack.depth = 0;
+    for (int k = 0; k < program.unitCount; ++k) {
+        const UnitStep& unit = program.units[k];
+        unit.run(block, block.words + k * kWordsPerUnit, unit);
+    }
+}
+
+}  // namespace synth

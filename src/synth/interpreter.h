@@ -1,0 +1,23 @@
+// Running a block: its unit stream, one unit after the other, on its state.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "synth/synth.h"
+
+namespace synth {
+
+// A unit with its parameters loaded from `bytes` (missing bytes read as 0).
+// An opcode outside 1..10 gives a step that does nothing.
+UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available);
+
+// Walks synth.song's unit streams and parameter stream into synth.programs: the
+// units of each block with their parameters, block 0 first. Units past 32 in a
+// stream and unknown opcodes are skipped.
+void readPrograms();
+
+// Runs the block's units in stream order, starting on an empty signal stack.
+void runBlock(int block);
+
+}  // namespace synth

@@ -1,0 +1,39 @@
+#include <cmath>
+
+#include "synth/curves.h"
+#include "synth/unit_table.h"
+#include "synth/units.h"
+
+namespace synth {
+
+// w0 phase; inputs w1 transpose (1.0 = 128 semitones), w2 detune (semitones),
+// w4 phase offset (cycles), w5 colour.
+void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
+    if (block.note == 0) {
+        synth.stack.push(0.0);
+        return;
+    }
+    const uint8_t flags = unit.raw[6];
+    const bool lfo = (flags & kWaveLfo) != 0;
+    double pitch = (unit.p[0] - 0.5 + wordValue(w, 1)) / kParameterScale + 2.0 * (unit.p[1] - 0.5) +
+                   wordValue(w, 2);
+    if (!lfo) pitch += block.note;
+    const double increment = powerOfTwo(pitch * kOctaveFactor) * (lfo ? kLfoBase : kOscillatorBase);
+    const double phase = fraction(wordValue(w, 0) + increment + 1.0);
+    setWord(w, 0, phase);
+    const double t = fraction(phase + wordValue(w, 4) + unit.p[2] + 1.0);
+    const double c = unit.p[3] + wordValue(w, 5);
+    double wave = 0.0;
+    if (flags & kWaveSine) {
+        wave = std::sin(kTwoPi * t);
+    } else if (flags & kWaveTriangleSaw) {
+        wave = t <= c ? 2.0 * t / c - 1.0 : 2.0 * (1.0 - t) / (1.0 - c) - 1.0;
+    } else if (flags & kWavePulse) {
+        wave = t <= c ? 1.0 : -1.0;
+    } else if (flags & kWaveNoise) {
+        wave = nextNoise();
+    }
+    synth.stack.push(waveshaper(wave, unit.p[4]) * unit.p[5]);
+}
+
+}  // namespace synth

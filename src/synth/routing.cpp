@@ -1,0 +1,48 @@
+// The units that move signals rather than make or shape them: modulation of
+// unit-state words, panning, the block's sends and the master's sums of them.
+#include "synth/unit_table.h"
+#include "synth/units.h"
+
+namespace synth {
+
+// Writes the scaled top into word p1 of the block (any unit: later ones see it
+// this sample, earlier ones the next). The top stays.
+void modulate(Block& block, uint32_t*, const UnitStep& unit) {
+    const double amount = 2.0 * (unit.p[0] - 0.5);
+    setWord(block.words, unit.raw[1], amount * synth.stack.top());
+}
+
+// Mono to stereo: right x p0 below, left x (1 - p0) on top.
+void pan(Block&, uint32_t*, const UnitStep& unit) {
+    const double x = synth.stack.pop();
+    const double right = x * unit.p[0];
+    synth.stack.push(right);
+    synth.stack.push(x - right);
+}
+
+void output(Block& block, uint32_t*, const UnitStep& unit) {
+    const double left = synth.stack.pop();
+    const double right = synth.stack.pop();
+    block.auxSend[0] = float(left * unit.p[1]);
+    block.auxSend[1] = float(right * unit.p[1]);
+    block.mainSend[0] = float(left * unit.p[0]);
+    block.mainSend[1] = float(right * unit.p[0]);
+}
+
+// Sums the main or aux sends of the eleven tracks, as written earlier in this sample.
+void accumulate(Block&, uint32_t*, const UnitStep& unit) {
+    const uint8_t selector = unit.raw[0];
+    double left = 0.0, right = 0.0;
+    if (selector == kSendsMain || selector == kSendsAux) {
+        for (int t = 0; t < kTracks; ++t) {
+            const Block& track = synth.blocks[t];
+            const float* send = selector == kSendsAux ? track.auxSend : track.mainSend;
+            left += send[0];
+            right += send[1];
+        }
+    }
+    synth.stack.push(right);
+    synth.stack.push(left);
+}
+
+}  // namespace synth
