@@ -10,21 +10,27 @@ namespace gfx {
 // Creates the GL context (headless when params.hDeviceWindow is null, else on that
 // SDL window) and the offscreen back buffer; null when that is not possible.
 BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params);
-bool backendSupportsSamples(UINT samples, bool windowed);
 void destroyBackend(Backend* backend);
+// The most samples per pixel the GL implementation offers; 0 when no GL context can be made.
+int backendMaxSamples();
 
-void backendDraw(Backend& backend, const DeviceState& state, D3DPRIMITIVETYPE type,
+// Draws with the device state; clears the dirty bits it has taken into account.
+void backendDraw(Backend& backend, const DeviceState& state, DWORD& dirty, D3DPRIMITIVETYPE type,
                  UINT primitiveCount, const void* vertices, UINT stride);
-void backendClear(Backend& backend, const DeviceState& state, DWORD flags, D3DCOLOR colour,
-                  float z);
+void backendClear(Backend& backend, const DeviceState& state, DWORD rectCount, const RECT* rects,
+                  DWORD flags, D3DCOLOR colour, float z);
 void backendPresent(Backend& backend);
 // Reads the back buffer, top row first, as B, G, R, A bytes into out (width*height*4).
 void backendReadBackBuffer(Backend& backend, uint8_t* out);
-void backendCopyBackBufferToTexture(Backend& backend, Texture& texture);
+// Copies a rectangle of the back buffer (null: all of it) into level 0 of a render-target
+// texture (null: all of it), scaling as needed.
+void backendCopyBackBufferToTexture(Backend& backend, const RECT* sourceRect, Texture& texture,
+                                    const RECT* destRect, D3DTEXTUREFILTERTYPE filter);
 
-BackendTexturePtr backendCreateTexture(Backend& backend, const Texture& texture);
+BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height, UINT levels);
 void destroyBackendTexture(BackendTexture* texture);
-// Uploads level 0 from the CPU copy and regenerates the smaller levels.
-void backendUploadTexture(Backend& backend, BackendTexture& gpu, const Texture& texture);
+// Before the CPU reads level 0: brings content that exists only on the GPU (a copy
+// from the back buffer) into pixels.
+void backendSyncTextureToCpu(BackendTexture& gpu, uint8_t* pixels);
 
 }  // namespace gfx

@@ -1,22 +1,80 @@
-// OpenGL backend: not written yet. Without it CreateDevice fails cleanly and only
-// state-only devices exist.
-#include "gfx/backend.h"
+// The OpenGL backend's life: context (headless or on the player's window), back buffer,
+// streaming buffer and samplers at creation, all released with the device.
+#include "gfx/gl_backend.h"
 
 namespace gfx {
 
-struct Backend {};
-struct BackendTexture {};
+namespace {
 
-BackendPtr createBackend(const D3DPRESENT_PARAMETERS&) { return nullptr; }
-bool backendSupportsSamples(UINT, bool) { return false; }
-void destroyBackend(Backend* backend) { delete backend; }
-void backendDraw(Backend&, const DeviceState&, D3DPRIMITIVETYPE, UINT, const void*, UINT) {}
-void backendClear(Backend&, const DeviceState&, DWORD, D3DCOLOR, float) {}
-void backendPresent(Backend&) {}
-void backendReadBackBuffer(Backend&, uint8_t*) {}
-void backendCopyBackBufferToTexture(Backend&, Texture&) {}
-BackendTexturePtr backendCreateTexture(Backend&, const Texture&) { return nullptr; }
-void destroyBackendTexture(BackendTexture* texture) { delete texture; }
-void backendUploadTexture(Backend&, BackendTexture&, const Texture&) {}
+int readMaxSamples() {
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &samples);
+    return samples;
+}
+
+bool createContext(GlContext& context, void* window) {
+    return window ? createWindowContext(context, window) : createHeadlessContext(context);
+}
+
+}  // namespace
+
+void makeCurrent(Backend& backend) {
+    if (backend.context.window)
+        makeWindowCurrent(backend.context);
+    else
+        makeHeadlessCurrent(backend.context);
+}
+
+int backendMaxSamples() {
+    // Asked before any device exists (the setup dialog lists the choices), so it gets a
+    // context of its own; the answer does not change while the program runs.
+    static int maxSamples = -1;
+    if (maxSamples < 0) maxSamples = queryOutsideWindowContext(readMaxSamples);
+    return maxSamples;
+}
+
+BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
+    const int width = int(params.BackBufferWidth);
+    const int height = int(params.BackBufferHeight);
+    if (width <= 0 || height <= 0) return nullptr;
+    const UINT type = params.MultiSampleType;
+    const int samples =
+        type >= D3DMULTISAMPLE_2_SAMPLES && type <= D3DMULTISAMPLE_16_SAMPLES ? int(type) : 0;
+    BackendPtr backend(new Backend());
+    if (!createContext(backend->context, params.hDeviceWindow)) return nullptr;
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return nullptr;
+    if (samples > readMaxSamples()) return nullptr;
+    if (!createBackBuffer(backend->backBuffer, width, height, samples,
+                          params.EnableAutoDepthStencil != 0) ||
+        !createStreamBuffer(backend->stream))
+        return nullptr;
+    createSamplers(backend->samplers);
+    resetGlState(backend->gl);
+    for (uint32_t& version : backend->constants.version) version = 1;
+    // Flat shading takes the first vertex's colours.
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    // A new back buffer holds zeros, depth the far end.
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return backend;
+}
+
+void destroyBackend(Backend* backend) {
+    if (!backend) return;
+    GlContext& context = backend->context;
+    if (context.eglContext || context.sdlContext) {
+        makeCurrent(*backend);
+        destroyPrograms(backend->programs);
+        if (backend->samplers.ids[0]) destroySamplers(backend->samplers);
+        destroyStreamBuffer(backend->stream);
+        destroyBackBuffer(backend->backBuffer);
+    }
+    if (context.window)
+        destroyWindowContext(context);
+    else
+        destroyHeadlessContext(context);
+    delete backend;
+}
 
 }  // namespace gfx

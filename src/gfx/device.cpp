@@ -14,10 +14,25 @@ D3DMATRIX identity() {
     return m;
 }
 
+// Stores value and reports whether it differs from what was there.
+template <typename T>
+bool store(T& slot, const T& value) {
+    if (std::memcmp(&slot, &value, sizeof(T)) == 0) return false;
+    slot = value;
+    return true;
+}
+
+UINT fullChainLevels(UINT width, UINT height) {
+    UINT levels = 1;
+    for (UINT edge = width > height ? width : height; edge > 1; edge >>= 1) ++levels;
+    return levels;
+}
+
 }  // namespace
 
-
-void BackendDeleter::operator()(Backend* backend) const { destroyBackend(backend); }
+void BackendDeleter::operator()(Backend* backend) const {
+    destroyBackend(backend);
+}
 void BackendTextureDeleter::operator()(BackendTexture* texture) const {
     destroyBackendTexture(texture);
 }
@@ -29,9 +44,13 @@ Device::Device(const D3DPRESENT_PARAMETERS& params, BackendPtr backend)
 }
 
 // Textures go before the backend that holds their GPU side.
-Device::~Device() { ownedTextures_.clear(); }
+Device::~Device() {
+    ownedTextures_.clear();
+}
 
-void Device::Release() { delete this; }
+void Device::Release() {
+    delete this;
+}
 
 // The states of a freshly created device.
 void Device::resetState() {
@@ -81,11 +100,12 @@ void Device::resetState() {
     }
     state_.world = state_.view = state_.projection = identity();
     state_.viewport = {0, 0, params_.BackBufferWidth, params_.BackBufferHeight, 0.0f, 1.0f};
+    dirty_ = kDirtyAll;
 }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     if (state >= kRenderStateCount) return D3DERR_INVALIDCALL;
-    state_.renderStates[state] = value;
+    if (store(state_.renderStates[state], value)) dirty_ |= kDirtyRenderStates;
     return D3D_OK;
 }
 
@@ -97,7 +117,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const {
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     if (stage >= kTextureStageCount || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
-    state_.textureStageStates[stage][type] = value;
+    if (store(state_.textureStageStates[stage][type], value)) dirty_ |= kDirtyStageStates;
     return D3D_OK;
 }
 
@@ -105,35 +125,46 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
     // The displacement-map sampler is accepted and has no effect on drawing.
     if (sampler == D3DDMAPSAMPLER) return D3D_OK;
     if (sampler >= kSamplerCount || type >= kSamplerStateCount) return D3DERR_INVALIDCALL;
-    state_.samplerStates[sampler][type] = value;
+    if (store(state_.samplerStates[sampler][type], value)) dirty_ |= kDirtySamplers;
     return D3D_OK;
 }
 
 HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     if (!matrix) return D3DERR_INVALIDCALL;
-    if (state == D3DTS_WORLD) state_.world = *matrix;
-    else if (state == D3DTS_VIEW) state_.view = *matrix;
-    else if (state == D3DTS_PROJECTION) state_.projection = *matrix;
-    else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
-        state_.textureTransforms[state - D3DTS_TEXTURE0] = *matrix;
-    else return D3DERR_INVALIDCALL;
+    if (state == D3DTS_WORLD) {
+        if (store(state_.world, *matrix)) dirty_ |= kDirtyTransforms;
+    } else if (state == D3DTS_VIEW) {
+        // Lights are kept in camera space, so they follow the view.
+        if (store(state_.view, *matrix)) dirty_ |= kDirtyTransforms | kDirtyLights;
+    } else if (state == D3DTS_PROJECTION) {
+        if (store(state_.projection, *matrix)) dirty_ |= kDirtyTransforms;
+    } else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) {
+        if (store(state_.textureTransforms[state - D3DTS_TEXTURE0], *matrix))
+            dirty_ |= kDirtyTextureTransforms;
+    } else {
+        return D3DERR_INVALIDCALL;
+    }
     return D3D_OK;
 }
 
 HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) const {
     if (!matrix) return D3DERR_INVALIDCALL;
-    if (state == D3DTS_WORLD) *matrix = state_.world;
-    else if (state == D3DTS_VIEW) *matrix = state_.view;
-    else if (state == D3DTS_PROJECTION) *matrix = state_.projection;
+    if (state == D3DTS_WORLD)
+        *matrix = state_.world;
+    else if (state == D3DTS_VIEW)
+        *matrix = state_.view;
+    else if (state == D3DTS_PROJECTION)
+        *matrix = state_.projection;
     else if (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7)
         *matrix = state_.textureTransforms[state - D3DTS_TEXTURE0];
-    else return D3DERR_INVALIDCALL;
+    else
+        return D3DERR_INVALIDCALL;
     return D3D_OK;
 }
 
 HRESULT Device::SetLight(DWORD index, const D3DLIGHT9* light) {
     if (index >= DeviceState::kLightCount || !light) return D3DERR_INVALIDCALL;
-    state_.lights[index] = *light;
+    if (store(state_.lights[index], *light)) dirty_ |= kDirtyLights;
     state_.lightSet[index] = true;
     return D3D_OK;
 }
@@ -148,20 +179,21 @@ HRESULT Device::LightEnable(DWORD index, int32_t enable) {
         l.Direction = {0.0f, 0.0f, 1.0f};
         state_.lights[index] = l;
         state_.lightSet[index] = true;
+        dirty_ |= kDirtyLights;
     }
-    state_.lightEnabled[index] = enable != 0;
+    if (store(state_.lightEnabled[index], enable != 0)) dirty_ |= kDirtyLights;
     return D3D_OK;
 }
 
 HRESULT Device::SetMaterial(const D3DMATERIAL9* material) {
     if (!material) return D3DERR_INVALIDCALL;
-    state_.material = *material;
+    if (store(state_.material, *material)) dirty_ |= kDirtyMaterial;
     return D3D_OK;
 }
 
 HRESULT Device::SetTexture(DWORD stage, Texture* texture) {
     if (stage >= kTextureStageCount) return D3DERR_INVALIDCALL;
-    state_.textures[stage] = texture;
+    if (store(state_.textures[stage], texture)) dirty_ |= kDirtyTextures;
     return D3D_OK;
 }
 
@@ -172,7 +204,7 @@ HRESULT Device::SetFVF(DWORD fvf) {
 
 HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
     if (!viewport) return D3DERR_INVALIDCALL;
-    state_.viewport = *viewport;
+    if (store(state_.viewport, *viewport)) dirty_ |= kDirtyViewport;
     return D3D_OK;
 }
 
@@ -180,28 +212,35 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
                                 UINT stride) {
     if (!vertices || primitiveCount == 0) return D3DERR_INVALIDCALL;
     ++drawCalls;
-    if (backend_) backendDraw(*backend_, state_, type, primitiveCount, vertices, stride);
+    if (backend_) backendDraw(*backend_, state_, dirty_, type, primitiveCount, vertices, stride);
     return D3D_OK;
 }
 
-HRESULT Device::Clear(DWORD, const RECT*, DWORD flags, D3DCOLOR colour, float z, DWORD) {
-    if (backend_) backendClear(*backend_, state_, flags, colour, z);
+HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colour, float z,
+                      DWORD) {
+    if (backend_) backendClear(*backend_, state_, rects ? count : 0, rects, flags, colour, z);
     return D3D_OK;
 }
 
-HRESULT Device::BeginScene() { return D3D_OK; }
-HRESULT Device::EndScene() { return D3D_OK; }
+HRESULT Device::BeginScene() {
+    return D3D_OK;
+}
+HRESULT Device::EndScene() {
+    return D3D_OK;
+}
 
 HRESULT Device::Present(const RECT*, const RECT*, void*, const void*) {
     if (backend_) backendPresent(*backend_);
     return D3D_OK;
 }
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT, DWORD usage, D3DFORMAT format,
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                               D3DPOOL pool, Texture** texture, void*) {
     if (!texture || width == 0 || height == 0 || format != D3DFMT_A8R8G8B8)
         return D3DERR_INVALIDCALL;
-    ownedTextures_.push_back(std::make_unique<Texture>(this, width, height, usage, pool));
+    const UINT full = fullChainLevels(width, height);
+    if (levels == 0 || levels > full) levels = full;
+    ownedTextures_.push_back(std::make_unique<Texture>(this, width, height, levels, usage, pool));
     *texture = ownedTextures_.back().get();
     return D3D_OK;
 }
@@ -212,12 +251,13 @@ HRESULT Device::GetRenderTarget(DWORD index, Surface** surface) {
     return D3D_OK;
 }
 
-HRESULT Device::StretchRect(Surface* source, const RECT*, Surface* dest, const RECT*,
-                            D3DTEXTUREFILTERTYPE) {
-    // Only the copy the engine makes: the whole back buffer into a render-target texture.
+HRESULT Device::StretchRect(Surface* source, const RECT* sourceRect, Surface* dest,
+                            const RECT* destRect, D3DTEXTUREFILTERTYPE filter) {
+    // Only the copy the engine makes: the back buffer into a render-target texture.
     if (!source || !dest || source->texture || !dest->texture || !dest->texture->isRenderTarget())
         return D3DERR_INVALIDCALL;
-    if (backend_) backendCopyBackBufferToTexture(*backend_, *dest->texture);
+    if (backend_)
+        backendCopyBackBufferToTexture(*backend_, sourceRect, *dest->texture, destRect, filter);
     return D3D_OK;
 }
 
@@ -237,33 +277,36 @@ HRESULT Surface::UnlockRect() {
     return D3D_OK;
 }
 
-Texture::Texture(Device* device, UINT width, UINT height, DWORD usage, D3DPOOL pool)
+Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DPOOL pool)
     : device_(device),
       width_(width),
       height_(height),
+      levels_(levels),
       usage_(usage),
       pool_(pool),
       pixels_(size_t(width) * height * 4, 0) {
     surface_.device = device;
     surface_.texture = this;
-    if (device->backend_) backend_ = backendCreateTexture(*device->backend_, *this);
+    if (device->backend_) backend_ = backendCreateTexture(*device->backend_, width, height, levels);
 }
 
 Texture::~Texture() = default;
 
-HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT*, DWORD) {
-    // Only level 0 is ever written; it lives on the CPU.
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT*, DWORD flags) {
+    // Only level 0 is ever locked; it lives on the CPU.
     if (level != 0 || !locked) return D3DERR_INVALIDCALL;
+    if (backend_) backendSyncTextureToCpu(*backend_, pixels_.data());
     locked->pBits = pixels_.data();
     locked->Pitch = int32_t(width_ * 4);
     locked_ = true;
+    lockedForWriting_ = (flags & D3DLOCK_READONLY) == 0;
     return D3D_OK;
 }
 
 HRESULT Texture::UnlockRect(UINT level) {
     if (level != 0 || !locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
-    if (backend_) backendUploadTexture(*device_->backend_, *backend_, *this);
+    if (lockedForWriting_) ++cpuVersion_;
     return D3D_OK;
 }
 
@@ -273,12 +316,13 @@ HRESULT Texture::GetSurfaceLevel(UINT level, Surface** surface) {
     return D3D_OK;
 }
 
-HRESULT Direct3D9::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, int32_t windowed,
+HRESULT Direct3D9::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, int32_t,
                                               D3DMULTISAMPLE_TYPE samples, DWORD* quality) {
     if (quality) *quality = 1;
     if (samples == D3DMULTISAMPLE_NONE) return D3D_OK;
     if (samples < 2 || samples > 16) return D3DERR_INVALIDCALL;
-    return backendSupportsSamples(samples, windowed != 0) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    // The GL context offers every count up to its maximum, windowed or not.
+    return int(samples) <= backendMaxSamples() ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT Direct3D9::CreateDevice(UINT, D3DDEVTYPE, void*, DWORD, D3DPRESENT_PARAMETERS* params,
@@ -291,7 +335,9 @@ HRESULT Direct3D9::CreateDevice(UINT, D3DDEVTYPE, void*, DWORD, D3DPRESENT_PARAM
     return D3D_OK;
 }
 
-void Direct3D9::Release() { delete this; }
+void Direct3D9::Release() {
+    delete this;
+}
 
 Direct3D9* Direct3DCreate9(UINT sdkVersion) {
     return sdkVersion == D3D_SDK_VERSION ? new Direct3D9 : nullptr;

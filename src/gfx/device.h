@@ -29,7 +29,7 @@ using BackendTexturePtr = std::unique_ptr<BackendTexture, BackendTextureDeleter>
 
 // A surface: level 0 of a texture, or the device's back buffer.
 class Surface {
-public:
+  public:
     // Back buffer: reads the frame just drawn, top screen row first, bytes B, G, R, A.
     // Texture level 0: the texture's CPU copy.
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
@@ -41,30 +41,36 @@ public:
 };
 
 // A square 32-bit texture (A8R8G8B8: bytes blue, green, red, alpha). Level 0 is
-// mirrored on the CPU; unlocking a locked level 0 uploads it and rebuilds the chain.
+// mirrored on the CPU; a write lock of level 0 marks it changed, and the GPU copy (with
+// its whole mip chain rebuilt) follows before the next draw that samples it.
 class Texture {
-public:
+  public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
     HRESULT UnlockRect(UINT level);
     HRESULT GetSurfaceLevel(UINT level, Surface** surface);
 
     UINT width() const { return width_; }
     UINT height() const { return height_; }
+    UINT levels() const { return levels_; }
     bool isRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
     const uint8_t* pixels() const { return pixels_.data(); }
+    // Grows with every unlock of a write lock: the backend uploads when it differs.
+    uint64_t cpuVersion() const { return cpuVersion_; }
     BackendTexture* backend() const { return backend_.get(); }
 
-    Texture(Device* device, UINT width, UINT height, DWORD usage, D3DPOOL pool);
+    Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DPOOL pool);
     ~Texture();
 
-private:
+  private:
     Device* device_;
-    UINT width_, height_;
+    UINT width_, height_, levels_;
     DWORD usage_;
     D3DPOOL pool_;
     std::vector<uint8_t> pixels_;
     Surface surface_;
     bool locked_ = false;
+    bool lockedForWriting_ = false;
+    uint64_t cpuVersion_ = 1;
     BackendTexturePtr backend_;
     friend class Device;
 };
@@ -85,8 +91,22 @@ struct DeviceState {
     D3DVIEWPORT9 viewport;
 };
 
+// What changed since the backend last drew, so that it redoes only that work.
+enum DirtyBits : DWORD {
+    kDirtyRenderStates = 1u << 0,
+    kDirtyStageStates = 1u << 1,
+    kDirtySamplers = 1u << 2,
+    kDirtyTransforms = 1u << 3,
+    kDirtyTextureTransforms = 1u << 4,
+    kDirtyLights = 1u << 5,
+    kDirtyMaterial = 1u << 6,
+    kDirtyTextures = 1u << 7,
+    kDirtyViewport = 1u << 8,
+    kDirtyAll = 0x1FF,
+};
+
 class Device {
-public:
+  public:
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) const;
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value);
@@ -126,10 +146,11 @@ public:
     Device(const D3DPRESENT_PARAMETERS& params, BackendPtr backend);
     ~Device();
 
-private:
+  private:
     void resetState();
     D3DPRESENT_PARAMETERS params_;
     DeviceState state_;
+    DWORD dirty_ = kDirtyAll;
     BackendPtr backend_;
     std::vector<std::unique_ptr<Texture>> ownedTextures_;
     Surface backBuffer_;
@@ -139,7 +160,7 @@ private:
 
 // The Direct3D object: asks about and creates devices.
 class Direct3D9 {
-public:
+  public:
     // D3D_OK when the device can render with that many samples.
     HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT format,
                                        int32_t windowed, D3DMULTISAMPLE_TYPE samples,

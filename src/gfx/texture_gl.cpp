@@ -1,0 +1,165 @@
+// GPU side of textures and the per-stage samplers. Level 0 lives on the CPU; a texture
+// goes up (with its whole mip chain rebuilt) only when a stage samples it and its pixels
+// really changed since the last upload, so read-only locks and rewrites of the same
+// pixels cost nothing on the GPU.
+#include <cstring>
+
+#include "gfx/gl_backend.h"
+
+namespace gfx {
+
+namespace {
+
+// Uploads and read-backs bind here, away from the units the stages use.
+constexpr int kScratchUnit = kStageCount;
+
+void bindScratch(GLuint texture) {
+    glActiveTexture(GL_TEXTURE0 + kScratchUnit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+uint64_t hashPixels(const uint8_t* pixels, size_t bytes) {
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, pixels + i, 8);
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < bytes; ++i) hash = (hash ^ pixels[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+size_t levelBytes(const BackendTexture& texture) {
+    return size_t(texture.width) * size_t(texture.height) * 4;
+}
+
+void upload(BackendTexture& gpu, const Texture& texture) {
+    const uint64_t hash = hashPixels(texture.pixels(), levelBytes(gpu));
+    if (!gpu.hashValid || hash != gpu.uploadedHash) {
+        bindScratch(gpu.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gpu.width, gpu.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                        texture.pixels());
+        if (gpu.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+        gpu.uploadedHash = hash;
+        gpu.hashValid = true;
+    }
+    gpu.uploadedVersion = texture.cpuVersion();
+    gpu.gpuNewer = false;
+}
+
+GLint addressMode(DWORD mode) {
+    switch (mode) {
+        case D3DTADDRESS_MIRROR:
+            return GL_MIRRORED_REPEAT;
+        case D3DTADDRESS_CLAMP:
+            return GL_CLAMP_TO_EDGE;
+        case D3DTADDRESS_BORDER:
+            return GL_CLAMP_TO_BORDER;
+        default:
+            return GL_REPEAT;
+    }
+}
+
+void applySampler(GLuint sampler, const DWORD* ss) {
+    // Anything above point filtering (linear, anisotropic) filters linearly.
+    const bool magLinear = ss[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+    const bool minLinear = ss[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+    const DWORD mip = ss[D3DSAMP_MIPFILTER];
+    GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (mip == D3DTEXF_POINT)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    else if (mip >= D3DTEXF_LINEAR)
+        minFilter = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    // The most detailed level allowed; without mipmapping only level 0 is read anyway.
+    glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD,
+                        mip == D3DTEXF_NONE ? 0.0f : float(ss[D3DSAMP_MAXMIPLEVEL]));
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bitsFloat(ss[D3DSAMP_MIPMAPLODBIAS]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressMode(ss[D3DSAMP_ADDRESSU]));
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressMode(ss[D3DSAMP_ADDRESSV]));
+    const D3DCOLOR b = ss[D3DSAMP_BORDERCOLOR];
+    const float border[4] = {float((b >> 16) & 0xFF) / 255.0f, float((b >> 8) & 0xFF) / 255.0f,
+                             float(b & 0xFF) / 255.0f, float(b >> 24) / 255.0f};
+    glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+}
+
+}  // namespace
+
+BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height, UINT levels) {
+    makeCurrent(backend);
+    BackendTexturePtr gpu(new BackendTexture());
+    gpu->backend = &backend;
+    gpu->width = int(width);
+    gpu->height = int(height);
+    gpu->levels = int(levels);
+    glGenTextures(1, &gpu->id);
+    bindScratch(gpu->id);
+    for (int level = 0; level < gpu->levels; ++level) {
+        const GLsizei w = GLsizei(width >> level) > 0 ? GLsizei(width >> level) : 1;
+        const GLsizei h = GLsizei(height >> level) > 0 ? GLsizei(height >> level) : 1;
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, gpu->levels - 1);
+    // uploadedVersion 0 is older than any texture: the first use uploads the (zero) pixels.
+    return gpu;
+}
+
+void destroyBackendTexture(BackendTexture* texture) {
+    if (!texture) return;
+    Backend& backend = *texture->backend;
+    makeCurrent(backend);
+    // GL unbinds a deleted texture; the mirror must forget it too, as names are reused.
+    for (GLuint& bound : backend.gl.textures)
+        if (bound == texture->id) bound = 0;
+    glDeleteTextures(1, &texture->id);
+    delete texture;
+}
+
+void backendSyncTextureToCpu(BackendTexture& gpu, uint8_t* pixels) {
+    if (!gpu.gpuNewer) return;
+    makeCurrent(*gpu.backend);
+    bindScratch(gpu.id);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+    gpu.gpuNewer = false;
+    gpu.uploadedHash = hashPixels(pixels, levelBytes(gpu));
+    gpu.hashValid = true;
+}
+
+void createSamplers(SamplerSet& samplers) {
+    glGenSamplers(kStageCount, samplers.ids);
+    for (int s = 0; s < kStageCount; ++s) {
+        glBindSampler(GLuint(s), samplers.ids[s]);
+        samplers.valid[s] = false;
+    }
+}
+
+void destroySamplers(SamplerSet& samplers) {
+    glDeleteSamplers(kStageCount, samplers.ids);
+}
+
+void bindStageTextures(Backend& backend, const DeviceState& state, const PipelineKey& key) {
+    SamplerSet& samplers = backend.samplers;
+    for (int s = 0; s < key.stageCount; ++s) {
+        if (!key.stages[s].samples) continue;
+        const Texture* texture = state.textures[s];
+        BackendTexture* gpu = texture ? texture->backend() : nullptr;
+        if (!gpu) continue;
+        if (gpu->uploadedVersion != texture->cpuVersion()) upload(*gpu, *texture);
+        bindTexture(backend.gl, s, gpu->id);
+        const DWORD* ss = state.samplerStates[s];
+        if (!samplers.valid[s] ||
+            std::memcmp(samplers.applied[s], ss, sizeof samplers.applied[s])) {
+            applySampler(samplers.ids[s], ss);
+            std::memcpy(samplers.applied[s], ss, sizeof samplers.applied[s]);
+            samplers.valid[s] = true;
+        }
+    }
+}
+
+}  // namespace gfx
