@@ -1,20 +1,122 @@
-// Per-pixel colour and alpha operators.
+// Per-pixel colour and alpha operators. Those that start from the previous layer
+// compute each pixel straight from it, which equals copying first and changing after.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "texgen/layer_access.h"
 #include "texgen/operators.h"
 
 namespace texgen {
+namespace {
 
-void clear(OperatorRecord& op) { std::memset(op.currentLayer, 0, layerBytes()); }
-
-void clearColour(OperatorRecord& op) {
+// out = f(previous) for every pixel as one 32-bit word (blue in the low byte).
+template <typename F>
+void mapPixels(OperatorRecord& op, F f) {
     const uint8_t* prev = previousLayer();
     uint8_t* out = op.currentLayer;
-    const size_t pixels = size_t(gen.textureSize) * gen.textureSize;
-    for (size_t i = 0; i < pixels; ++i) {
-        out[4 * i + 0] = out[4 * i + 1] = out[4 * i + 2] = 0;
-        out[4 * i + 3] = prev[4 * i + 3];
+    const size_t bytes = layerBytes();
+    for (size_t i = 0; i < bytes; i += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, prev + i, 4);
+        pixel = f(pixel);
+        std::memcpy(out + i, &pixel, 4);
     }
+}
+
+// Colour bytes through one 256-entry table per channel; alpha kept.
+void mapColour(OperatorRecord& op, const uint8_t (&table)[3][256]) {
+    const uint8_t* prev = previousLayer();
+    uint8_t* out = op.currentLayer;
+    const size_t bytes = layerBytes();
+    for (size_t i = 0; i < bytes; i += 4) {
+        out[i] = table[0][prev[i]];
+        out[i + 1] = table[1][prev[i + 1]];
+        out[i + 2] = table[2][prev[i + 2]];
+        out[i + 3] = prev[i + 3];
+    }
+}
+
+}  // namespace
+
+void clear(OperatorRecord& op) {
+    std::memset(op.currentLayer, 0, layerBytes());
+}
+
+void clearColour(OperatorRecord& op) {
+    mapPixels(op, [](uint32_t p) { return p & 0xFF000000u; });
+}
+
+void alphaFromBlue(OperatorRecord& op) {
+    mapPixels(op, [](uint32_t p) { return (p & 0x00FFFFFFu) | p << 24; });
+}
+
+void invertAlpha(OperatorRecord& op) {
+    mapPixels(op, [](uint32_t p) { return p ^ 0xFF000000u; });
+}
+
+void opaque(OperatorRecord& op) {
+    mapPixels(op, [](uint32_t p) { return p | 0xFF000000u; });
+}
+
+void invert(OperatorRecord& op) {
+    mapPixels(op, [](uint32_t p) { return p ^ 0x00FFFFFFu; });
+}
+
+void channelScale(OperatorRecord& op) {
+    // Factors a3, a2, a1 for blue, green, red; v x factor / 128 is exact, so the
+    // truncation is a shift.
+    const int factor[3] = {op.opArgs[2], op.opArgs[1], op.opArgs[0]};
+    uint8_t table[3][256];
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 256; ++v) table[k][v] = uint8_t(std::min(factor[k] * v >> 7, 255));
+    mapColour(op, table);
+}
+
+void hueRotate(OperatorRecord& op) {
+    const int* a = op.opArgs;
+    // Weights around the wheel: a ramp up, a plateau of 252, a ramp down. The last
+    // four entries, which hues 252..255 read, stay 0 like the run before them.
+    double hueWheel[256] = {};
+    for (int i = 42; i < 84; ++i) hueWheel[i] = 6 * (i - 42);
+    for (int i = 84; i < 168; ++i) hueWheel[i] = 252;
+    for (int i = 168; i < 210; ++i) hueWheel[i] = 252 - 6 * (i - 168);
+    const int h = 255 - a[0];
+    int i1 = int(h + 85.33333333333333);
+    if (i1 > 255) i1 -= 255;
+    int i2 = int(h + 170.66666666666666);
+    if (i2 > 255) i2 -= 255;
+    const double w0 = hueWheel[h];
+    const double w1 = hueWheel[i1];
+    const double w2 = hueWheel[i2];
+    const int bias = 2 * a[1] - 256;
+    const int gain = 4 * a[2];
+    auto scale = [bias, gain](double s) {
+        const double v = (s * (1.0 / 252) * 0.5 + bias) * gain * (1.0 / 256);
+        return uint8_t(std::clamp(v, 0.0, 255.0));
+    };
+    const uint8_t* prev = previousLayer();
+    uint8_t* out = op.currentLayer;
+    const size_t bytes = layerBytes();
+    for (size_t i = 0; i < bytes; i += 4) {
+        const int b = prev[i], g = prev[i + 1], r = prev[i + 2];
+        out[i] = scale(b * w2 + g * w1 + r * w0);
+        out[i + 1] = scale(g * w0 + b * w1 + r * w2);
+        out[i + 2] = scale(r * w1 + g * w2 + b * w0);
+        out[i + 3] = prev[i + 3];
+    }
+}
+
+void sineColour(OperatorRecord& op) {
+    const int* a = op.opArgs;
+    // Frequencies a3, a2, a1 for blue, green, red, scaled by a4 x 2^-19.
+    const int frequency[3] = {a[2], a[1], a[0]};
+    uint8_t table[3][256];
+    for (int k = 0; k < 3; ++k)
+        for (int v = 0; v < 256; ++v)
+            table[k][v] =
+                uint8_t(std::sin(frequency[k] * v * a[3] * 1.9073486328125e-06) * 127 + 128);
+    mapColour(op, table);
 }
 
 }  // namespace texgen

@@ -1,0 +1,213 @@
+// Operators that move the whole picture: rotation and zoom, stamping a rotated copy of
+// another layer, wrap-around scrolling with flips, accumulated rotated copies, tiling
+// and the edge cross-fade for seamless tiles.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "texgen/layer_access.h"
+#include "texgen/operators.h"
+
+namespace texgen {
+namespace {
+
+// Degrees to radians with 3.14 for pi, as the stored textures were made.
+constexpr double kDegToRad314 = 0.017444444444444446;
+constexpr double kDegToRad = 0.017453292519943295;
+
+// Bytewise min(a + b, 255) on the four bytes of a pixel.
+inline uint32_t addSaturated(uint32_t a, uint32_t b) {
+    const uint32_t low = (a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu);
+    const uint32_t high = (a ^ b) & 0x80808080u;
+    const uint32_t carry = ((a & b) | (high & low)) & 0x80808080u;
+    return (low ^ high) | ((carry >> 7) * 0xFFu);
+}
+
+// Writes into the colour bytes of `dst` the picture of `src` rotated by angle x 1.40625
+// degrees and zoomed about the centre; where the source falls outside, black.
+void rotateZoom(const uint8_t* src, uint8_t* dst, int a1, int a2, int angle, int zoom, int scaleX,
+                int scaleY) {
+    const int n = gen.textureSize;
+    const int h = n / 2;
+    const int ox = int(-double(255 - a1) * n / 256);
+    const int oy = int(-double(255 - a2) * n / 256);
+    const int u0 = int(double((-h - ox) * zoom) / 64);
+    const int v0 = int(double((-h - oy) * zoom) / 64);
+    const double deg = angle * 1.40625;
+    const double theta = deg * kDegToRad314;
+    const double phi = (deg - 45) * kDegToRad314;
+    const double cosT = std::cos(theta);
+    const double sinT = std::sin(theta);
+    const double du = zoom * cosT / 64;
+    const double dv = zoom * sinT / 64;
+    double rowX = h + zoom * n * 0.0109375 * std::sin(phi) + u0 * cosT - v0 * sinT;
+    double rowY = h - zoom * n * 0.0109375 * std::cos(phi) + v0 * cosT + u0 * sinT;
+    for (int y = 0; y < n; ++y) {
+        uint8_t* out = dst + size_t(y) * n * 4;
+        double X = rowX;
+        double Y = rowY;
+        for (int x = 0; x < n; ++x, out += 4) {
+            const double px = scaleX * X / 64;
+            const double py = scaleY * Y / 64;
+            if (px >= 0 && px < n && py >= 0 && py < n) {
+                copyColour(out, src + (size_t(int(py)) * n + int(px)) * 4);
+            } else {
+                out[0] = out[1] = out[2] = 0;
+            }
+            X += du;
+            Y += dv;
+        }
+        rowX -= dv;
+        rowY += du;
+    }
+}
+
+// Copies the previous layer, then moves its colour by a wrap-around shift; modes 1..3
+// mirror the destination horizontally, vertically or both, other modes keep the copy.
+void scrollLayer(OperatorRecord& op, int a1, int a2, int mode) {
+    copyPrevious(op);
+    if (mode < 0 || mode > 3) return;
+    const int n = gen.textureSize;
+    const int sx = (a1 + 1) * n / 256;
+    const int sy = 2 * (n - n / 2 - (a2 + 1) * n / 256);
+    const uint8_t* prev = previousLayer();
+    for (int y = 0; y < n; ++y) {
+        const uint8_t* source = prev + size_t(wrap(y + sy, n)) * n * 4;
+        uint8_t* out = op.currentLayer + size_t(mode & 2 ? n - 1 - y : y) * n * 4;
+        int c = wrap(sx, n);
+        if (mode & 1) {
+            for (int x = n - 1; x >= 0; --x) {
+                copyColour(out + 4 * x, source + 4 * c);
+                if (++c == n) c = 0;
+            }
+        } else {
+            for (int x = 0; x < n; ++x) {
+                copyColour(out + 4 * x, source + 4 * c);
+                if (++c == n) c = 0;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void rotoZoom(OperatorRecord& op) {
+    const int* a = op.opArgs;
+    rotateZoom(previousLayer(), op.currentLayer, a[0], a[1], a[2], a[3], a[4], a[5]);
+}
+
+void rotoStamp(OperatorRecord& op) {
+    copyPrevious(op);
+    if (!scratchFits()) return;
+    const int* a = op.opArgs;
+    uint8_t* source = scratchLayer(0);
+    uint8_t* stamp = scratchLayer(1);
+    std::memcpy(source, stackLayer(std::max(a[2], 1)), layerBytes());
+    rotateZoom(source, stamp, a[0], a[1], a[4], a[3], 64, 64);
+    uint32_t* out = reinterpret_cast<uint32_t*>(op.currentLayer);
+    const uint32_t* add = reinterpret_cast<const uint32_t*>(stamp);
+    const size_t pixels = size_t(gen.textureSize) * gen.textureSize;
+    for (size_t i = 0; i < pixels; ++i) out[i] = addSaturated(out[i], add[i] & 0x00FFFFFFu);
+}
+
+void scroll(OperatorRecord& op) {
+    scrollLayer(op, op.opArgs[0], op.opArgs[1], op.opArgs[2]);
+}
+
+void spin(OperatorRecord& op) {
+    const int* a = op.opArgs;
+    scrollLayer(op, a[0], a[1], 0);
+    if (!scratchFits()) return;
+    const int n = gen.textureSize;
+    const size_t pixels = size_t(n) * n;
+    const uint32_t* image = reinterpret_cast<const uint32_t*>(op.currentLayer);
+    uint32_t* sum = reinterpret_cast<uint32_t*>(scratchLayer(0));
+    for (size_t i = 0; i < pixels; ++i) sum[i] = image[i] & 0xFF000000u;
+    const int mode = a[3];
+    const int step = std::max(a[2] * 360 / 256, 15);
+    const int g = n / 2;
+    // Per-column products for one angle (the scratch area limits the side to 1024).
+    static double colCos[1024], colSin[1024];
+    const int lastAngle = mode == 0 || mode == 1 ? 360 : 0;  // other modes add nothing
+    for (int e = 0; e < lastAngle; e += step) {
+        const double t = e * kDegToRad;
+        const double cosT = std::cos(t);
+        const double sinT = std::sin(t);
+        for (int x = 0; x < n; ++x) {
+            colCos[x] = (x - g) * cosT;
+            colSin[x] = (x - g) * sinT;
+        }
+        for (int y = 0; y < n; ++y) {
+            const double rowSin = sinT * (y - g);
+            const double rowCos = cosT * (y - g);
+            uint32_t* row = sum + size_t(y) * n;
+            for (int x = 0; x < n; ++x) {
+                const double sx = g + (colCos[x] - rowSin);
+                const double sy = g + (colSin[x] + rowCos);
+                if (!(sx > 0 && sx < n && sy > 0 && sy < n)) continue;
+                const uint32_t sample = image[size_t(int(sy)) * n + int(sx)];
+                if (mode == 0) {
+                    row[x] = addSaturated(row[x], sample);
+                } else {
+                    const uint32_t s = row[x];
+                    uint32_t m = s & 0xFF000000u;
+                    for (int k = 0; k < 24; k += 8)
+                        m |= std::max((s >> k) & 0xFFu, (sample >> k) & 0xFFu) << k;
+                    row[x] = m;
+                }
+            }
+        }
+    }
+    std::memcpy(op.currentLayer, sum, pixels * 4);
+}
+
+void tile(OperatorRecord& op) {
+    copyPrevious(op);
+    const int n = gen.textureSize;
+    const int repeat = op.opArgs[0] + 1;
+    const uint8_t* prev = previousLayer();
+    for (int y = 0; y < n; ++y) {
+        const uint8_t* source = prev + size_t(int64_t(repeat) * y % n) * n * 4;
+        uint8_t* out = op.currentLayer + size_t(y) * n * 4;
+        int c = 0;
+        for (int x = 0; x < n; ++x) {
+            copyColour(out + 4 * x, source + 4 * c);
+            c += repeat;
+            if (c >= n) c %= n;
+        }
+    }
+}
+
+void mirrorFade(OperatorRecord& op) {
+    copyPrevious(op);
+    const int n = gen.textureSize;
+    const int w = op.opArgs[0] * n / 512;
+    const int direction = op.opArgs[1];
+    if (w <= 0 || w > n / 2 || (direction != 0 && direction != 1)) return;
+    uint8_t* img = op.currentLayer;
+    // Blends the pair at depth j: both become their average at the edge, fading back
+    // to their own values at depth w.
+    auto blend = [w](uint8_t* near, uint8_t* far, int j) {
+        for (int k = 0; k < 3; ++k) {
+            const int a = near[k];
+            const int b = far[k];
+            const int f = (w - j) * ((a + b) >> 1) / w;
+            near[k] = uint8_t(f + j * a / w);
+            far[k] = uint8_t(f + j * b / w);
+        }
+    };
+    if (direction == 0) {
+        for (int y = 0; y < n; ++y) {
+            uint8_t* row = img + size_t(y) * n * 4;
+            for (int j = 0; j < w; ++j) blend(row + 4 * j, row + 4 * (n - 1 - j), j);
+        }
+    } else {
+        for (int j = 0; j < w; ++j) {
+            uint8_t* top = img + size_t(j) * n * 4;
+            uint8_t* bottom = img + size_t(n - 1 - j) * n * 4;
+            for (int x = 0; x < n; ++x) blend(top + 4 * x, bottom + 4 * x, j);
+        }
+    }
+}
+
+}  // namespace texgen
