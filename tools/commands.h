@@ -11,4 +11,7 @@ struct Command {
     int (*run)(int argc, char** argv);
 };
 
+int runContent(int argc, char** argv);
+int runTextures(int argc, char** argv);
+
 }  // namespace tool

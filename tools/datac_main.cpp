@@ -1,11 +1,49 @@
 // riziviz-datac: compiles the show's sources in data/ at build time (the same
 // compilers as riziviz-tool, without the built-in show that they produce).
+//   riziviz-datac content SRC OUT
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "cli.h"
+#include "source/content_source.h"
+#include "source/lexer.h"
+
+namespace {
+
+int compileContentSource(const char* source, const char* output) {
+    const std::vector<uint8_t> text = tool::readFile(source);
+    const std::vector<uint8_t> blob =
+        tool::compileContent(std::string(text.begin(), text.end()), source);
+    tool::writeFile(output, blob.data(), blob.size());
+    return 0;
+}
+
+struct Compiler {
+    const char* kind;
+    int (*run)(const char* source, const char* output);
+};
+
+const Compiler kCompilers[] = {
+    {"content", compileContentSource},
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    tool::fail("riziviz-datac: no source compiler yet");
+    if (argc == 4) {
+        for (const Compiler& c : kCompilers) {
+            if (std::strcmp(c.kind, argv[1]) != 0) continue;
+            try {
+                return c.run(argv[2], argv[3]);
+            } catch (const tool::SourceError& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                return 1;
+            }
+        }
+    }
+    std::fprintf(stderr, "usage: riziviz-datac KIND SOURCE OUTPUT (kinds:");
+    for (const Compiler& c : kCompilers) std::fprintf(stderr, " %s", c.kind);
+    std::fprintf(stderr, ")\n");
+    return 1;
 }

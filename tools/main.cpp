@@ -11,6 +11,10 @@ namespace tool {
 namespace {
 
 const Command kCommands[] = {
+    {"content", "build SRC -o BLOB | check SRC | dump BLOB [-o SRC]",
+     "compile, check or decompile a content source", runContent},
+    {"textures", "[--content BLOB] -o DIR", "build every texture on the CPU and write PNGs",
+     runTextures},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -1,0 +1,14 @@
+// The built-in show that the player carries (library riziviz_show, made from the
+// sources in data/ at build time).
+#pragma once
+
+#include "content/content_blob.h"
+
+namespace content {
+
+// The sections of the built-in content blob.
+ContentBlob builtInContent();
+// Hands the built-in content to loadContent.
+void useBuiltInContent();
+
+}  // namespace content
