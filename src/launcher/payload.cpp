@@ -62,6 +62,7 @@ std::string readHeader(std::span<const uint8_t> stream, PayloadHeader& header) {
 }
 
 std::string decodeStream(std::span<const uint8_t> stream, std::vector<uint8_t>& out) {
+    out.clear();
     PayloadHeader header;
     if (std::string error = readHeader(stream, header); !error.empty()) return error;
 

@@ -1,0 +1,196 @@
+// Launchers built around known players, run as a user runs them: arguments,
+// environment, working directory and exit status pass through, signals are forwarded,
+// damaged payloads start nothing, and nothing is left behind.
+#include <chrono>
+#include <thread>
+
+#include "fixture.h"
+#include "launcher/player_process.h"
+
+namespace launcher_test {
+namespace {
+
+using launcher::kPayloadOffset;
+using Names = std::vector<std::string>;
+
+const char* kReportingPlayer =
+    "#!/bin/sh\n"
+    "{ echo \"args: $*\"; echo \"cwd: $(pwd)\"; echo \"env: $RIZIVIZ_TEST_VALUE\";\n"
+    "  echo \"self: $(readlink \"$0\")\"; } > marker\n"
+    "exit 7\n";
+
+TEST(Launcher, PassesArgumentsEnvironmentAndDirectoryAndReturnsThePlayersStatus) {
+    ScratchDir dir;
+    const Bytes player = toBytes(kReportingPlayer);
+    for (const Bytes& stream : {encode(player), xzStream(dir, player)}) {
+        LauncherRun run(launcherFile(player, stream));
+        const Outcome outcome = run.run({"one", "two words"});
+        EXPECT_EQ(outcome.status, 7);
+        EXPECT_EQ(outcome.err, "");
+        // The player ran from an anonymous memory file, never from a path, and the
+        // working directory and TMPDIR hold nothing but what the player wrote.
+        EXPECT_EQ(readText(run.cwd / "marker"),
+                  "args: one two words\ncwd: " + run.cwd.string() +
+                      "\nenv: seen\nself: /memfd:riziviz-player (deleted)\n");
+        EXPECT_EQ(entriesOf(run.cwd), Names{"marker"});
+        EXPECT_EQ(entriesOf(run.tmpdir), Names{});
+    }
+}
+
+TEST(Launcher, RunsACompiledPlayer) {
+    // env stands in for a compiled player: with no arguments it prints its environment,
+    // with some it runs them, which shows the exit status coming back.
+    const Bytes player = readBytes("/usr/bin/env");
+    ASSERT_FALSE(player.empty());
+    LauncherRun run(launcherFile(player, encode(player)));
+    const Outcome listing = run.run();
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_NE(listing.out.find("\nRIZIVIZ_TEST_VALUE=seen\n"), std::string::npos);
+    EXPECT_EQ(run.run({"sh", "-c", "exit 5"}).status, 5);
+    EXPECT_EQ(entriesOf(run.cwd), Names{});
+    EXPECT_EQ(entriesOf(run.tmpdir), Names{});
+}
+
+TEST(Launcher, PlayerKilledOrCrashedGivesSignalStatusAndLeavesNothing) {
+    struct Case {
+        const char* signal;
+        int status;
+    };
+    for (const Case c : {Case{"KILL", 128 + SIGKILL}, Case{"SEGV", 128 + SIGSEGV}}) {
+        const Bytes player = toBytes(std::string("#!/bin/sh\necho started > marker\nkill -") +
+                                     c.signal + " $$\necho survived > marker\n");
+        LauncherRun run(launcherFile(player, encode(player)));
+        EXPECT_EQ(run.run().status, c.status) << c.signal;
+        EXPECT_EQ(readText(run.cwd / "marker"), "started\n");
+        EXPECT_EQ(entriesOf(run.tmpdir), Names{});
+    }
+}
+
+bool waitForFile(const fs::path& path) {
+    for (int i = 0; i < 2000 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(path);
+}
+
+TEST(Launcher, ForwardsInterruptAndTerminateToThePlayerAndWaitsForIt) {
+    // The player loops for at most 20 s on its own, so a failed run leaves no process.
+    const Bytes player = toBytes(
+        "#!/bin/sh\n"
+        "trap 'echo caught > caught; exit 3' INT TERM HUP\n"
+        "echo $$ > ready\n"
+        "i=0; while [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        LauncherRun run(launcherFile(player, encode(player)));
+        const pid_t launcher = run.start();
+        ASSERT_TRUE(waitForFile(run.cwd / "ready"));
+        EXPECT_NE(std::stoi(readText(run.cwd / "ready")), launcher);  // a separate process
+        kill(launcher, signal);
+        const Outcome outcome = finish(launcher, run.root.path);
+        EXPECT_EQ(outcome.status, 3) << signal;  // the player's status, not the signal's
+        EXPECT_EQ(readText(run.cwd / "caught"), "caught\n");
+        EXPECT_EQ(entriesOf(run.tmpdir), Names{});
+    }
+}
+
+TEST(Launcher, DamagedLauncherReportsOneLineAndStartsNothing) {
+    const Bytes player = toBytes("#!/bin/sh\necho ran > marker\n");
+    const Bytes good = launcherFile(player, encode(player));
+    const size_t middle = kPayloadOffset + 13 + (good.size() - kPayloadOffset - 13) / 2;
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    std::vector<Case> cases = {
+        {"exactly the offset", Bytes(good.begin(), good.begin() + kPayloadOffset)},
+        {"truncated", Bytes(good.begin(), good.end() - 1)},
+        {"bit flipped", good},
+        {"size unknown", good},
+        {"check word wrong", good},
+    };
+    cases[2].file[middle] ^= 0x10;
+    for (int i = 5; i < 13; ++i) cases[3].file[kPayloadOffset + i] = 0xFF;
+    cases[4].file[launcher::kCheckOffset] ^= 1;
+    for (const Case& c : cases) {
+        LauncherRun run(c.file);
+        const Outcome outcome = run.run();
+        EXPECT_EQ(outcome.status, 1) << c.name;
+        EXPECT_EQ(outcome.err.rfind("riziviz: ", 0), 0u) << c.name << ": " << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(entriesOf(run.cwd), Names{}) << c.name;  // no player ran
+        EXPECT_EQ(entriesOf(run.tmpdir), Names{}) << c.name;
+    }
+}
+
+// The fallback for systems that refuse to execute memory files.
+TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
+    ScratchDir dir;
+    const fs::path tmpdir = dir / "tmp";
+    fs::create_directory(tmpdir);
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    setenv("TMPDIR", tmpdir.c_str(), 1);
+
+    auto playerEnding = [](const std::string& ending) {
+        return toBytes(
+            "#!/bin/sh\necho \"$0\" > \"$1/path\"\n"
+            "stat -c %a \"$0\" \"$(dirname \"$0\")\" > \"$1/modes\"\n" +
+            ending + "\n");
+    };
+    std::string arg0 = "player", arg1 = dir.path.string();
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    std::vector<std::string> paths;
+    struct Case {
+        const char* ending;
+        int status;
+    };
+    for (const Case c : {Case{"exit 4", 4}, Case{"exit 4", 4}, Case{"kill -KILL $$", 137}}) {
+        const launcher::PlayerRun run = launcher::runPlayer(playerEnding(c.ending), argv,
+                                                            launcher::Placement::privateDirectory);
+        EXPECT_EQ(run.error, "");
+        EXPECT_EQ(run.status, c.status);
+        const fs::path path = readText(dir / "path").substr(0, readText(dir / "path").size() - 1);
+        EXPECT_EQ(path.parent_path().parent_path(), tmpdir);
+        EXPECT_EQ(readText(dir / "modes"), "700\n700\n");  // file and directory: owner only
+        EXPECT_FALSE(fs::exists(path));
+        EXPECT_EQ(entriesOf(tmpdir), Names{});
+        paths.push_back(path.string());
+    }
+    EXPECT_NE(paths[0], paths[1]);
+    EXPECT_NE(paths[1], paths[2]);
+
+    if (previous)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
+TEST(Packer, BuildsTheLauncherAndFailsWhenTheStubOutgrowsTheOffset) {
+    ScratchDir dir;
+    const Bytes player = toBytes("#!/bin/sh\nexit 0\n");
+    writeBytes(dir / "player", player);
+    writeBytes(dir / "big-stub", Bytes(kPayloadOffset, 0x90));
+    writeBytes(dir / "wrong-stream", encode(toBytes("something else")));
+    auto pack = [&](std::vector<std::string> args) {
+        return finish(start(packPath(), args, dir.path, dir.path, dir.path), dir.path);
+    };
+    const std::string out = (dir / "riziviz").string(), p = (dir / "player").string();
+
+    const Outcome big = pack({(dir / "big-stub").string(), p, out});
+    EXPECT_NE(big.status, 0);
+    EXPECT_NE(big.err.find("payload offset " + std::to_string(kPayloadOffset)), std::string::npos)
+        << big.err;
+    const Outcome wrong = pack({stubPath(), p, out, "--stream", (dir / "wrong-stream").string()});
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_FALSE(fs::exists(out));
+
+    EXPECT_EQ(pack({stubPath(), p, out}).status, 0);
+    uint32_t check = 0;
+    Bytes stream, unpacked;
+    ASSERT_EQ(launcher::readLauncherFile(out.c_str(), check, stream), "");
+    EXPECT_EQ(launcher::unpackPlayer(check, stream, unpacked), "");
+    EXPECT_TRUE(unpacked == player);
+    EXPECT_TRUE((fs::status(out).permissions() & fs::perms::owner_exec) != fs::perms::none);
+}
+
+}  // namespace
+}  // namespace launcher_test
