@@ -44,8 +44,11 @@ void refillPointMask() {
 }
 
 // Runs the modifiers of the object and of the objects it links to, each at most once
-// per point. Returns with the cursor back on the object being built.
-void walkLinks(uint8_t trail[256], int& trailLength) {
+// per point. Returns with the cursor back on the object being built and linkVisited
+// clear again (only the walk writes it, so it is clear at the start of every point).
+void walkLinks() {
+    uint8_t trail[256];
+    int trailLength = 0;
     uint8_t& cursor = currentCursor();
     for (;;) {
         applyModifiers();
@@ -61,6 +64,7 @@ void walkLinks(uint8_t trail[256], int& trailLength) {
     }
     builder.linkPlacement = 0;
     cursor = builder.buildObject;
+    while (trailLength > 0) builder.linkVisited[trail[--trailLength]] = 0;
 }
 
 // n = e x f from the neighbours, scaled to length k by normalMode (0 for mode 1).
@@ -115,10 +119,8 @@ void computeNormals(uint8_t normalMode, int columns, int rows) {
     }
 }
 
-void writeVertex(MeshVertex& v, const GridPoint& p) {
-    v = {float(p.x),  float(p.y),     float(p.z), float(p.nx), float(p.ny),
-         float(p.nz), kVertexDiffuse, float(p.u), float(p.v)};
-}
+// The grid's points as vertices, converted once each before the cells copy them.
+MeshVertex gridVertices[kGridCapacity];
 
 }  // namespace
 
@@ -158,16 +160,12 @@ void fillPointGrid() {
     const bool billboard = kind.flags & kBillboard;
     const int axisMode = render::camera.viewAxisMode;
 
-    std::memset(b.linkVisited, 0, sizeof b.linkVisited);
-    uint8_t trail[256];
-    int trailLength = 0;
     render::Vec3& sp = b.shapePoint;
     for (int r = 0; r <= rows; ++r) {
         b.row = r;
         b.rowAngle = gridAngle(r, b.gridRows);
         for (int c = 0; c <= columns; ++c) {
             b.column = c;
-            while (trailLength > 0) b.linkVisited[trail[--trailLength]] = 0;
             b.columnAngle = gridAngle(c, b.gridColumns);
             b.columnFraction = b.columnAngle / 360;
             b.rowFraction = b.rowAngle / 360;
@@ -190,7 +188,7 @@ void fillPointGrid() {
                 sp = {sp.x * (1.0 / 64), sp.y * (1.0 / 64), sp.z * (1.0 / 64)};
                 b.linkPlacement = 0;
                 b.buildObject = self;
-                walkLinks(trail, trailLength);
+                walkLinks();
                 render::Vec3 v = render::toCameraSpace((sp.x + posX - targetX) * zoom,
                                                        (sp.y + posY - targetY) * zoom,
                                                        (sp.z + posZ - targetZ) * zoom);
@@ -227,19 +225,26 @@ void emitGridTriangles() {
     const int room =
         first >= 0 && first <= kMeshVertexCapacity ? (kMeshVertexCapacity - first) / 6 : 0;
     const int cells = std::min(rows * columns, room);
+    if (cells > 0) {
+        for (int i = 0; i < (rows + 1) * stride; ++i) {
+            const GridPoint& p = b.pointGrid[i];
+            gridVertices[i] = {float(p.x),  float(p.y),     float(p.z), float(p.nx), float(p.ny),
+                               float(p.nz), kVertexDiffuse, float(p.u), float(p.v)};
+        }
+    }
     MeshVertex* out = b.meshVertices + (cells > 0 ? first : 0);
     int k = 0;
     for (int r = 0; r < rows && k < cells; ++r) {
-        const GridPoint* top = b.pointGrid + r * stride;
-        const GridPoint* bottom = top + stride;
+        const MeshVertex* top = gridVertices + r * stride;
+        const MeshVertex* bottom = top + stride;
         for (int c = 0; c < columns && k < cells; ++c, ++k) {
             // A, B, C then B, D, C.
-            writeVertex(out[0], top[c]);
-            writeVertex(out[1], top[c + 1]);
-            writeVertex(out[2], bottom[c]);
-            writeVertex(out[3], top[c + 1]);
-            writeVertex(out[4], bottom[c + 1]);
-            writeVertex(out[5], bottom[c]);
+            out[0] = top[c];
+            out[1] = top[c + 1];
+            out[2] = bottom[c];
+            out[3] = top[c + 1];
+            out[4] = bottom[c + 1];
+            out[5] = bottom[c];
             out += 6;
         }
     }

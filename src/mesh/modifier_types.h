@@ -56,7 +56,9 @@ extern const ModifierTypeInfo kModifierTypes[kModifierTypeCount];
 // The type number of a name, or -1.
 int modifierTypeByName(const char* name);
 
-// The point's pointMask byte: index trunc(row) * 256 + trunc(column) of the counters.
+// The point's pointMask byte: index trunc(row) * 256 + trunc(column) of the counters
+// (kept inside the mask).
+int pointMaskIndex();
 uint8_t pointMaskByte();
 void setPointMaskByte(uint8_t value);
 

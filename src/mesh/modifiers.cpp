@@ -27,8 +27,12 @@ void addPosition(const content::ObjectRecord& o, double sign) {
 
 }  // namespace
 
+int pointMaskIndex() {
+    return maskCoordinate(builder.row) * 256 + maskCoordinate(builder.column);
+}
+
 uint8_t pointMaskByte() {
-    return builder.pointMask[maskCoordinate(builder.row) * 256 + maskCoordinate(builder.column)];
+    return builder.pointMask[pointMaskIndex()];
 }
 
 void setPointMaskByte(uint8_t value) {
@@ -54,19 +58,21 @@ void applyModifiers() {
     step.object = &object;
     step.wave = &wave;
     render::Vec3& p = builder.shapePoint;
+    // The counters do not change during the list: the point's mask byte stays put.
+    const uint8_t* mask = builder.pointMask + pointMaskIndex();
     for (int k = 0; k < count; ++k) {
         const content::Modifier& entry = list.modifiers[k];
         if (placed) addPosition(child, 1);
         step.entry = &entry;
         const int16_t raw[kModifierParams] = {entry.p0, entry.p1, entry.p2, entry.p3, entry.p4};
-        for (int i = 0; i < kModifierParams; ++i) step.q[i] = raw[i] / 64.0;
+        for (int i = 0; i < kModifierParams; ++i) step.q[i] = raw[i] * (1.0 / 64);
         if (wave.active) applyWave(wave, step.q);
         step.d = {p.x - step.q[0], p.y - step.q[1], p.z - step.q[2]};
         step.dist = std::sqrt(step.d.x * step.d.x + step.d.y * step.d.y + step.d.z * step.d.z);
         step.inside = std::fabs(step.q[3]) > step.dist;
         if (entry.type < kModifierTypeCount) {
             const ModifierTypeInfo& type = kModifierTypes[entry.type];
-            const bool masked = !type.ignoresMask && pointMaskByte() == 0;
+            const bool masked = !type.ignoresMask && *mask == 0;
             if (!masked && type.run && (step.inside || !type.needsInside)) type.run(step);
         }
         if (placed) addPosition(child, -1);

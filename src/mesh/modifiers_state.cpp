@@ -25,22 +25,49 @@ void copyRaw(const content::Modifier& e, int16_t out[kModifierParams]) {
 
 }  // namespace
 
+namespace {
+
+// What the wave adds to one parameter.
+double waveOffset(int i, double phase, double amplitude, double f, double ph, int32_t mode) {
+    if (mode == 2) {
+        // A sawtooth from -A/64 up to almost +A/64.
+        const double v = phase * f * 64 + ph * (i < 3 ? 256 : kWaveDegree);
+        return amplitude * sawtoothStep(v) / 2097152 - amplitude / 64;
+    }
+    const double theta = phase * f / 256 + ph * kWaveDegree * kDegree;
+    const double s = mode == 1 ? std::fabs(std::sin(theta)) : std::sin(theta);
+    return amplitude * s / 64;
+}
+
+// The last offset per parameter: within a frame every point of a list gets the same.
+struct WaveMemo {
+    bool valid;
+    double phase;
+    int16_t amplitude, frequency, phase0;
+    int32_t mode;
+    double offset;
+};
+WaveMemo memo[kModifierParams];
+
+}  // namespace
+
 void applyWave(const WaveState& wave, double q[kModifierParams]) {
     const double phase = content::scene.animPhase;
     for (int i = 0; i < kModifierParams; ++i) {
-        const double amplitude = wave.amplitude[i];
         if (wave.amplitude[i] == 0) continue;  // adds exactly nothing
-        const double f = wave.frequency[i];
-        const double ph = wave.phase[i];
-        if (wave.mode == 2) {
-            // A sawtooth from -A/64 up to almost +A/64.
-            const double v = phase * f * 64 + ph * (i < 3 ? 256 : kWaveDegree);
-            q[i] += amplitude * sawtoothStep(v) / 2097152 - amplitude / 64;
-            continue;
+        WaveMemo& m = memo[i];
+        if (!m.valid || m.phase != phase || m.amplitude != wave.amplitude[i] ||
+            m.frequency != wave.frequency[i] || m.phase0 != wave.phase[i] || m.mode != wave.mode) {
+            m = {true,
+                 phase,
+                 wave.amplitude[i],
+                 wave.frequency[i],
+                 wave.phase[i],
+                 wave.mode,
+                 waveOffset(i, phase, wave.amplitude[i], wave.frequency[i], wave.phase[i],
+                            wave.mode)};
         }
-        const double theta = phase * f / 256 + ph * kWaveDegree * kDegree;
-        const double s = wave.mode == 1 ? std::fabs(std::sin(theta)) : std::sin(theta);
-        q[i] += amplitude * s / 64;
+        q[i] += m.offset;
     }
 }
 
