@@ -1,5 +1,7 @@
 #include "synth/interpreter.h"
 
+#include <algorithm>
+
 #include "synth/unit_table.h"
 
 namespace synth {
@@ -22,23 +24,25 @@ UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
     return step;
 }
 
-void readPrograms() {
+StreamWalk readPrograms() {
     const SongTables& song = synth.song;
-    size_t op = 0, param = 0;
+    size_t op = 0, param = 0, units = 0;
     for (BlockProgram& program : synth.programs) {
         program.unitCount = 0;
         while (op < song.unitStreamsSize && song.unitStreams[op] != kOpcodeEnd) {
             const uint8_t opcode = song.unitStreams[op++];
             const UnitInfo* info = unitInfo(opcode);
             if (!info) continue;
+            ++units;
             const size_t left = param < song.parametersSize ? song.parametersSize - param : 0;
             if (program.unitCount < kUnitsPerBlock)
                 program.units[program.unitCount++] =
                     loadUnit(opcode, song.parameters ? song.parameters + param : nullptr, left);
             param += size_t(info->paramCount);
         }
-        ++op;  // past the 0 that ends the stream
+        op = std::min(op + 1, song.unitStreamsSize);  // past the 0 that ends the stream
     }
+    return {op, param, units};
 }
 
 void runBlock(int b) {

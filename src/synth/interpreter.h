@@ -12,10 +12,16 @@ namespace synth {
 // An opcode outside 1..10 gives a step that does nothing.
 UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available);
 
+struct StreamWalk {
+    size_t opcodeBytes;     // the twelve streams with their ends
+    size_t parameterBytes;  // parameter bytes the units take
+    size_t units;
+};
+
 // Walks synth.song's unit streams and parameter stream into synth.programs: the
 // units of each block with their parameters, block 0 first. Units past 32 in a
 // stream and unknown opcodes are skipped.
-void readPrograms();
+StreamWalk readPrograms();
 
 // Runs the block's units in stream order, starting on an empty signal stack.
 void runBlock(int block);
