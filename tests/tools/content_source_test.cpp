@@ -153,6 +153,7 @@ const BadSource kBadSources[] = {
      "f.rzc:1: a 8160 x 8160 texture with 0 operators needs 1 layers; the stack holds 0"},
     {"texture 32 opcount 0\n  invert\nend\n",
      "f.rzc:1: opcount 0 is only for a texture without operators"},
+    {"texture 32 target kind 2\nend\n", "f.rzc:1: give either 'target' or 'kind'"},
     {"texture 32 opcount 1\nend\n", "f.rzc:1: opcount 1 is outside 0..0"},
     {"textureListCount 4\ntexture 32\nend\n",
      "f.rzc:1: textureListCount 4 builds 2 textures but only 1 are given"},

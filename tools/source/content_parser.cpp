@@ -61,9 +61,14 @@ void parseTextureHeader(LineReader& in, SourceTexture& t) {
     if (size % 32) in.error("texture size " + std::to_string(size) + " is not a multiple of 32");
     t.size = int(size);
     Once once;
+    bool kindGiven = false;
     while (!in.done()) {
         const std::string key = in.word("texture option");
         once.mark(in, key);
+        if (key == "target" || key == "kind") {
+            if (kindGiven) in.error("give either 'target' or 'kind'");
+            kindGiven = true;
+        }
         if (key == "target") {
             t.kind = 1;
         } else if (key == "kind") {
