@@ -5,6 +5,10 @@
 
 extern "C" const unsigned char kShowContent[];
 extern "C" const unsigned long kShowContent_size;
+extern "C" const unsigned char kSongNotePatterns[], kSongPatternOrder[], kSongUnitStreams[],
+    kSongParameters[], kSongDelayLengths[];
+extern "C" const unsigned long kSongNotePatterns_size, kSongPatternOrder_size,
+    kSongUnitStreams_size, kSongParameters_size, kSongDelayLengths_size;
 
 namespace content {
 
@@ -18,6 +22,20 @@ ContentBlob builtInContent() {
 
 void useBuiltInContent() {
     useContent(builtInContent());
+}
+
+synth::SongTables builtInSong() {
+    synth::SongTables song;
+    song.notePatterns = kSongNotePatterns;
+    song.notePatternsSize = kSongNotePatterns_size;
+    song.patternOrder = kSongPatternOrder;  // the compiler wrote all 594 bytes
+    song.unitStreams = kSongUnitStreams;
+    song.unitStreamsSize = kSongUnitStreams_size;
+    song.parameters = kSongParameters;
+    song.parametersSize = kSongParameters_size;
+    song.delayLengths = kSongDelayLengths;
+    song.delayLengthsSize = kSongDelayLengths_size;
+    return song;
 }
 
 }  // namespace content

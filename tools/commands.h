@@ -13,5 +13,6 @@ struct Command {
 
 int runContent(int argc, char** argv);
 int runTextures(int argc, char** argv);
+int runSong(int argc, char** argv);
 
 }  // namespace tool

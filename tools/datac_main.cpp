@@ -1,6 +1,7 @@
 // riziviz-datac: compiles the show's sources in data/ at build time (the same
 // compilers as riziviz-tool, without the built-in show that they produce).
 //   riziviz-datac content SRC OUT
+//   riziviz-datac song SRC OUTDIR   (the five song tables as files in OUTDIR)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "cli.h"
 #include "source/content_source.h"
 #include "source/lexer.h"
+#include "source/song_source.h"
 
 namespace {
 
@@ -19,6 +21,13 @@ int compileContentSource(const char* source, const char* output) {
     return 0;
 }
 
+int compileSongSource(const char* source, const char* outputDir) {
+    const std::vector<uint8_t> text = tool::readFile(source);
+    tool::writeSongDirectory(tool::compileSong(std::string(text.begin(), text.end()), source),
+                             outputDir);
+    return 0;
+}
+
 struct Compiler {
     const char* kind;
     int (*run)(const char* source, const char* output);
@@ -26,6 +35,7 @@ struct Compiler {
 
 const Compiler kCompilers[] = {
     {"content", compileContentSource},
+    {"song", compileSongSource},
 };
 
 }  // namespace

@@ -15,6 +15,8 @@ const Command kCommands[] = {
      "compile, check or decompile a content source", runContent},
     {"textures", "[--content BLOB] -o DIR", "build every texture on the CPU and write PNGs",
      runTextures},
+    {"song", "build SRC -o DIR | check SRC | dump DIR [-o SRC] | wav [--song DIR] -o FILE.wav",
+     "compile, check, decompile or render the song", runSong},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

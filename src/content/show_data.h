@@ -3,6 +3,7 @@
 #pragma once
 
 #include "content/content_blob.h"
+#include "synth/song.h"
 
 namespace content {
 
@@ -10,5 +11,7 @@ namespace content {
 ContentBlob builtInContent();
 // Hands the built-in content to loadContent.
 void useBuiltInContent();
+// The built-in song's five tables (for synth::synth.song).
+synth::SongTables builtInSong();
 
 }  // namespace content
