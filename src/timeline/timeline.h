@@ -7,7 +7,8 @@
 
 namespace timeline {
 
-constexpr int kSlideCapacity = 256;  // object slides or object rides at once, minus one
+// Records of the object slide and ride tables; their 8-bit counts allow 255 in use.
+constexpr int kSlideCapacity = 256;
 constexpr int kSplineSlotCount = 256;
 constexpr int kSplinePoints = 64;  // control points per slot
 constexpr int kMaxSplineSegments = kSplinePoints - 3;
