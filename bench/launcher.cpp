@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -83,11 +84,14 @@ int main(int argc, char** argv) {
     uint32_t check = 0;
     Bytes read, unpacked;
     start = Clock::now();
+    const std::clock_t cpuStart = std::clock();
     for (int i = 0; i < runs; ++i) {
         launcher::readLauncherFile((dir / "riziviz").c_str(), check, read);
         error = launcher::unpackPlayer(check, read, unpacked);
     }
     const double unpackMs = millisecondsSince(start) / runs;
+    // Processor time as well: on a busy machine the wall time says little.
+    const double unpackCpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC / runs;
     const double bareMs = meanRunMs("'" + (dir / "player").string() + "'", runs);
     const double launchedMs = meanRunMs("'" + (dir / "riziviz").string() + "'", runs);
     fs::remove_all(dir);
@@ -106,7 +110,8 @@ int main(int argc, char** argv) {
                 file.size(), 100.0 * double(file.size()) / double(player.size()),
                 double(player.size()) / double(file.size()));
     std::printf("packing (preset 9e)          %8.1f ms\n", packMs);
-    std::printf("unpack: read + decode + check %8.2f ms (mean of %d)\n", unpackMs, runs);
+    std::printf("unpack: read + decode + check %8.2f ms (mean of %d; %.2f ms processor time)\n",
+                unpackMs, runs, unpackCpuMs);
     std::printf("run player directly          %8.2f ms\n", bareMs);
     std::printf("run through the launcher     %8.2f ms\n", launchedMs);
     std::printf("launcher overhead            %8.2f ms (unpack + memory file + start)\n",
