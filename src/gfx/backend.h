@@ -28,6 +28,8 @@ void backendCopyBackBufferToTexture(Backend& backend, const RECT* sourceRect, Te
                                     const RECT* destRect, D3DTEXTUREFILTERTYPE filter);
 
 BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height, UINT levels);
+// Uploads level 0 when it differs from what the GPU holds, and rebuilds the smaller levels.
+void backendUploadTexture(BackendTexture& gpu, const uint8_t* pixels);
 void destroyBackendTexture(BackendTexture* texture);
 // Before the CPU reads level 0: brings content that exists only on the GPU (a copy
 // from the back buffer) into pixels.

@@ -1,5 +1,7 @@
 // The OpenGL backend's life: context (headless or on the player's window), back buffer,
 // streaming buffer and samplers at creation, all released with the device.
+#include <malloc.h>
+
 #include "gfx/gl_backend.h"
 
 namespace gfx {
@@ -10,6 +12,15 @@ int readMaxSamples() {
     GLint samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
     return samples;
+}
+
+// Mesa's software rasteriser allocates and frees tens of megabytes of scene memory a
+// frame. By default the C library returns that to the system and the next frame faults
+// it in again page by page, which costs more than the drawing; keep it instead.
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
 }
 
 bool createContext(GlContext& context, void* window) {
@@ -40,6 +51,7 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
     const UINT type = params.MultiSampleType;
     const int samples =
         type >= D3DMULTISAMPLE_2_SAMPLES && type <= D3DMULTISAMPLE_16_SAMPLES ? int(type) : 0;
+    keepFreedMemory();
     BackendPtr backend(new Backend());
     if (!createContext(backend->context, params.hDeviceWindow)) return nullptr;
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return nullptr;

@@ -265,7 +265,9 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT*, DWORD) {
     if (!locked) return D3DERR_INVALIDCALL;
     if (texture) return texture->LockRect(0, locked, nullptr, 0);
     const D3DPRESENT_PARAMETERS& p = device->params_;
-    readBack.assign(size_t(p.BackBufferWidth) * p.BackBufferHeight * 4, 0);
+    // Sized once; a device without a GPU reads back zeros.
+    const size_t bytes = size_t(p.BackBufferWidth) * p.BackBufferHeight * 4;
+    if (readBack.size() != bytes) readBack.assign(bytes, 0);
     if (device->backend_) backendReadBackBuffer(*device->backend_, readBack.data());
     locked->pBits = readBack.data();
     locked->Pitch = int32_t(p.BackBufferWidth * 4);
@@ -287,7 +289,10 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
       pixels_(size_t(width) * height * 4, 0) {
     surface_.device = device;
     surface_.texture = this;
-    if (device->backend_) backend_ = backendCreateTexture(*device->backend_, width, height, levels);
+    if (!device->backend_) return;
+    backend_ = backendCreateTexture(*device->backend_, width, height, levels);
+    // A new texture holds zeros, every level.
+    if (backend_) backendUploadTexture(*backend_, pixels_.data());
 }
 
 Texture::~Texture() = default;
@@ -306,7 +311,7 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT*, DWORD
 HRESULT Texture::UnlockRect(UINT level) {
     if (level != 0 || !locked_) return D3DERR_INVALIDCALL;
     locked_ = false;
-    if (lockedForWriting_) ++cpuVersion_;
+    if (lockedForWriting_ && backend_) backendUploadTexture(*backend_, pixels_.data());
     return D3D_OK;
 }
 

@@ -41,8 +41,8 @@ class Surface {
 };
 
 // A square 32-bit texture (A8R8G8B8: bytes blue, green, red, alpha). Level 0 is
-// mirrored on the CPU; a write lock of level 0 marks it changed, and the GPU copy (with
-// its whole mip chain rebuilt) follows before the next draw that samples it.
+// mirrored on the CPU; unlocking a write lock of level 0 uploads it when its pixels
+// changed and rebuilds the whole mip chain. Read-only locks upload nothing.
 class Texture {
   public:
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
@@ -54,8 +54,6 @@ class Texture {
     UINT levels() const { return levels_; }
     bool isRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
     const uint8_t* pixels() const { return pixels_.data(); }
-    // Grows with every unlock of a write lock: the backend uploads when it differs.
-    uint64_t cpuVersion() const { return cpuVersion_; }
     BackendTexture* backend() const { return backend_.get(); }
 
     Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DPOOL pool);
@@ -70,7 +68,6 @@ class Texture {
     Surface surface_;
     bool locked_ = false;
     bool lockedForWriting_ = false;
-    uint64_t cpuVersion_ = 1;
     BackendTexturePtr backend_;
     friend class Device;
 };

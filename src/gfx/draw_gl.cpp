@@ -110,16 +110,17 @@ void backendDraw(Backend& backend, const DeviceState& state, DWORD& dirty, D3DPR
         return;
     makeCurrent(backend);
     const bool positionOnly = stride == kPositionStride;
-    if ((dirty & (kDirtyRenderStates | kDirtyStageStates | kDirtyTextures | kDirtyLights)) ||
-        positionOnly != backend.positionOnly || !backend.program) {
-        const PipelineKey key = makePipelineKey(state, positionOnly);
+    // The layout decides which material colours and coordinates the vertex has.
+    if (positionOnly != backend.positionOnly) dirty |= kDirtyRenderStates;
+    backend.positionOnly = positionOnly;
+    if ((dirty & (kDirtyRenderStates | kDirtyStageStates | kDirtyTextures)) || !backend.program) {
+        const PipelineKey key = makePipelineKey(state);
         if (!backend.program || std::memcmp(&key, &backend.key, sizeof key) != 0) {
             backend.key = key;
             backend.program = findProgram(backend.programs, key);
         }
-        backend.positionOnly = positionOnly;
     }
-    updateConstants(backend.constants, state, dirty);
+    updateConstants(backend.constants, state, dirty, positionOnly);
     dirty = 0;
     if (!backend.program) return;
 

@@ -1,6 +1,7 @@
 // The uniform values of the fixed-function programs, derived from the device state.
 // Each group is recomputed only when a state feeding it changed, and its version grows
 // only when the values really differ, so programs re-upload only what is new.
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -111,66 +112,119 @@ void updateLights(Constants& constants, const DeviceState& state) {
     std::memset(&l, 0, sizeof l);
     const D3DMATRIX& v = state.view;
     int n = 0;
-    for (UINT i = 0; i < DeviceState::kLightCount; ++i) {
+    for (UINT i = 0; i < DeviceState::kLightCount && state.renderStates[D3DRS_LIGHTING]; ++i) {
         if (!state.lightEnabled[i]) continue;
         const D3DLIGHT9& light = state.lights[i];
         // Lights are given in world space; the pipeline lights in camera space.
         if (light.Type == D3DLIGHT_DIRECTIONAL) {
             const D3DVECTOR& d = light.Direction;
-            double x = d.x * v.m[0][0] + d.y * v.m[1][0] + d.z * v.m[2][0];
-            double y = d.x * v.m[0][1] + d.y * v.m[1][1] + d.z * v.m[2][1];
-            double z = d.x * v.m[0][2] + d.y * v.m[1][2] + d.z * v.m[2][2];
-            const double length = std::sqrt(x * x + y * y + z * z);
-            // Stored as the unit vector towards the light.
+            double dir[3];
+            for (int c = 0; c < 3; ++c)
+                dir[c] = d.x * v.m[0][c] + d.y * v.m[1][c] + d.z * v.m[2][c];
+            const double length = std::sqrt(dir[0] * dir[0] + dir[1] * dir[1] + dir[2] * dir[2]);
+            // The unit vector towards the light, never out of range, attenuation 1.
             const double scale = length > 0.0 ? -1.0 / length : 0.0;
-            l.position[n][0] = float(x * scale);
-            l.position[n][1] = float(y * scale);
-            l.position[n][2] = float(z * scale);
+            for (int c = 0; c < 3; ++c) l.position[n][c] = float(dir[c] * scale);
+            l.position[n][3] = 0.0f;
+            l.range[n][0] = FLT_MAX;
+            l.range[n][1] = 1.0f;
         } else {
+            // Spot lights are lit as point lights (no cone).
             const D3DVECTOR& p = light.Position;
             for (int c = 0; c < 3; ++c)
                 l.position[n][c] =
                     float(p.x * v.m[0][c] + p.y * v.m[1][c] + p.z * v.m[2][c] + v.m[3][c]);
+            l.position[n][3] = 1.0f;
+            l.range[n][0] = light.Range;
+            l.range[n][1] = light.Attenuation0;
+            l.range[n][2] = light.Attenuation1;
+            l.range[n][3] = light.Attenuation2;
         }
         rgb(l.diffuse[n], light.Diffuse);
         rgb(l.specular[n], light.Specular);
         rgb(l.ambient[n], light.Ambient);
-        l.range[n][0] = light.Range;
-        l.range[n][1] = light.Attenuation0;
-        l.range[n][2] = light.Attenuation1;
-        l.range[n][3] = light.Attenuation2;
         ++n;
     }
+    l.count = n;
     publish(constants.lights, l, constants.version[kLightGroup]);
 }
 
-void updateMaterial(Constants& constants, const DeviceState& state) {
+void updateMaterial(Constants& constants, const DeviceState& state, bool positionOnly) {
     decltype(constants.material) m;
+    const DWORD* rs = state.renderStates;
     rgba(m.diffuse, state.material.Diffuse);
     rgba(m.ambient, state.material.Ambient);
     rgba(m.specular, state.material.Specular);
     rgba(m.emissive, state.material.Emissive);
     m.power = state.material.Power;
-    colourOf(m.globalAmbient, state.renderStates[D3DRS_AMBIENT], 3);
+    colourOf(m.globalAmbient, rs[D3DRS_AMBIENT], 3);
+    m.flags[0] = rs[D3DRS_LIGHTING] ? 1.0f : 0.0f;
+    m.flags[1] = rs[D3DRS_NORMALIZENORMALS] ? 1.0f : 0.0f;
+    m.flags[2] = rs[D3DRS_LOCALVIEWER] ? 1.0f : 0.0f;
+    m.flags[3] = rs[D3DRS_SPECULARENABLE] ? 1.0f : 0.0f;
+    // A material colour taken from a vertex colour the vertex lacks falls back to the
+    // material; the only vertex colour there is is the diffuse one (COLOR1).
+    const D3DRENDERSTATETYPE sources[4] = {D3DRS_DIFFUSEMATERIALSOURCE, D3DRS_AMBIENTMATERIALSOURCE,
+                                           D3DRS_SPECULARMATERIALSOURCE,
+                                           D3DRS_EMISSIVEMATERIALSOURCE};
+    for (int i = 0; i < 4; ++i)
+        m.fromVertex[i] =
+            rs[D3DRS_COLORVERTEX] && !positionOnly && rs[sources[i]] == D3DMCS_COLOR1 ? 1.0f : 0.0f;
     publish(constants.material, m, constants.version[kMaterialGroup]);
 }
 
 void updateFog(Constants& constants, const DeviceState& state) {
     decltype(constants.fog) f;
-    const float start = bitsFloat(state.renderStates[D3DRS_FOGSTART]);
-    const float end = bitsFloat(state.renderStates[D3DRS_FOGEND]);
-    // Equal start and end fog everything: the factor is 0 at every distance.
-    f.params[0] = start == end ? 0.0f : end;
-    f.params[1] = start == end ? 0.0f : 1.0f / (end - start);
-    colourOf(f.colour, state.renderStates[D3DRS_FOGCOLOR], 3);
+    const DWORD* rs = state.renderStates;
+    // Linear vertex fog: factor = (end - d) / (end - start) = x - d y. Off, it is 1;
+    // equal start and end fog everything (factor 0).
+    const bool on = rs[D3DRS_FOGENABLE] && rs[D3DRS_FOGVERTEXMODE] == D3DFOG_LINEAR;
+    const double start = bitsFloat(rs[D3DRS_FOGSTART]);
+    const double end = bitsFloat(rs[D3DRS_FOGEND]);
+    const double scale = on && start != end ? 1.0 / (end - start) : 0.0;
+    f.params[0] = !on ? 1.0f : float(end * scale);
+    f.params[1] = float(scale);
+    f.params[2] = on && rs[D3DRS_RANGEFOGENABLE] ? 1.0f : 0.0f;
+    colourOf(f.colour, rs[D3DRS_FOGCOLOR], 3);
     publish(constants.fog, f, constants.version[kFogGroup]);
 }
 
-void updateStages(Constants& constants, const DeviceState& state) {
+int coordSource(DWORD index, bool positionOnly) {
+    switch (index >> 16) {
+        case 0:
+            // The vertex carries one coordinate set.
+            return (index & 0xFFFF) == 0 && !positionOnly ? kCoordVertex : kCoordZero;
+        case D3DTSS_TCI_CAMERASPACENORMAL >> 16:
+            return kCoordNormal;
+        case D3DTSS_TCI_CAMERASPACEPOSITION >> 16:
+            return kCoordPosition;
+        case D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR >> 16:
+            return kCoordReflection;
+        case D3DTSS_TCI_SPHEREMAP >> 16:
+            return kCoordSphereMap;
+        default:
+            return kCoordZero;
+    }
+}
+
+void updateStages(Constants& constants, const DeviceState& state, bool positionOnly) {
     decltype(constants.stages) s;
+    std::memset(&s, 0, sizeof s);
     for (int i = 0; i < kStageCount; ++i) {
-        std::memcpy(s.textureMatrix[i], state.textureTransforms[i].m, sizeof s.textureMatrix[i]);
         const DWORD* ts = state.textureStageStates[i];
+        s.coordSource[i] = coordSource(ts[D3DTSS_TEXCOORDINDEX], positionOnly);
+        // COUNTn multiplies by the stage's matrix and keeps n components; otherwise the
+        // coordinates pass as they are (COUNT1 keeps one, untransformed).
+        const DWORD count = ts[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF;
+        const bool transformed = count >= D3DTTFF_COUNT2 && count <= D3DTTFF_COUNT4;
+        if (transformed) {
+            std::memcpy(s.textureMatrix[i], state.textureTransforms[i].m,
+                        sizeof s.textureMatrix[i]);
+        } else {
+            for (int d = 0; d < 4; ++d) s.textureMatrix[i][d * 5] = 1.0f;
+        }
+        const DWORD kept = transformed || count == D3DTTFF_COUNT1 ? count : 4;
+        for (DWORD c = 0; c < 4; ++c) s.coordMask[i][c] = c < kept ? 1.0f : 0.0f;
         s.bumpMatrix[i][0] = bitsFloat(ts[D3DTSS_BUMPENVMAT00]);
         s.bumpMatrix[i][1] = bitsFloat(ts[D3DTSS_BUMPENVMAT01]);
         s.bumpMatrix[i][2] = bitsFloat(ts[D3DTSS_BUMPENVMAT10]);
@@ -184,13 +238,15 @@ void updateStages(Constants& constants, const DeviceState& state) {
 
 }  // namespace
 
-void updateConstants(Constants& constants, const DeviceState& state, DWORD dirty) {
+void updateConstants(Constants& constants, const DeviceState& state, DWORD dirty,
+                     bool positionOnly) {
     if (dirty & (kDirtyTransforms | kDirtyViewport)) updateTransforms(constants, state);
-    if (dirty & kDirtyLights) updateLights(constants, state);
-    if (dirty & (kDirtyMaterial | kDirtyRenderStates)) updateMaterial(constants, state);
+    if (dirty & (kDirtyLights | kDirtyRenderStates)) updateLights(constants, state);
+    if (dirty & (kDirtyMaterial | kDirtyRenderStates))
+        updateMaterial(constants, state, positionOnly);
     if (dirty & kDirtyRenderStates) updateFog(constants, state);
     if (dirty & (kDirtyStageStates | kDirtyTextureTransforms | kDirtyRenderStates))
-        updateStages(constants, state);
+        updateStages(constants, state, positionOnly);
 }
 
 }  // namespace gfx

@@ -51,6 +51,7 @@ RECT clipRect(const RECT* rect, RECT bounds) {
 bool createBackBuffer(BackBuffer& buffer, int width, int height, int samples, bool depth) {
     buffer.width = width;
     buffer.height = height;
+    buffer.rowSwap.assign(size_t(width) * 4, 0);
     buffer.colour = renderbuffer(GL_RGBA8, width, height, samples);
     if (samples > 0) {
         glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &buffer.samples);
@@ -150,8 +151,12 @@ void backendReadBackBuffer(Backend& backend, uint8_t* out) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.fbo);
     // GL's rows come bottom-up; the lock hands out the top row first.
     const size_t pitch = size_t(buffer.width) * 4;
-    for (int top = 0, bottom = buffer.height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(out + top * pitch, out + (top + 1) * pitch, out + bottom * pitch);
+    uint8_t* row = buffer.rowSwap.data();
+    for (int top = 0, bottom = buffer.height - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(row, out + top * pitch, pitch);
+        std::memcpy(out + top * pitch, out + bottom * pitch, pitch);
+        std::memcpy(out + bottom * pitch, row, pitch);
+    }
 }
 
 void backendCopyBackBufferToTexture(Backend& backend, const RECT* sourceRect, Texture& texture,
@@ -176,8 +181,7 @@ void backendCopyBackBufferToTexture(Backend& backend, const RECT* sourceRect, Te
     // Detached, so that a deleted texture is not kept alive by the copy framebuffer.
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, buffer.fbo);
-    // The copy supersedes any CPU change not uploaded yet; the CPU reads it back on lock.
-    gpu->uploadedVersion = texture.cpuVersion();
+    // The CPU copy is refreshed from this on the next lock.
     gpu->gpuNewer = true;
 }
 

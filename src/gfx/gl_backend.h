@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "gfx/backend.h"
 
@@ -33,8 +34,10 @@ void windowDrawableSize(const GlContext& context, int* width, int* height);
 // queryInHeadlessContext with any current window context set aside meanwhile.
 int queryOutsideWindowContext(int (*query)());
 
-// ---- the fixed-function pipeline as a key of everything that shapes the shaders.
-enum CoordSource : uint8_t {
+// ---- the fixed-function pipeline. One vertex shader serves every draw, driven by
+// uniforms; the pixel stage is generated per key: the texture cascade, flat shading and
+// the alpha test, the parts that would cost every pixel if they were decided at run time.
+enum CoordSource : int {
     kCoordVertex,      // the vertex texture coordinates
     kCoordZero,        // a set the vertex does not carry
     kCoordNormal,      // camera-space normal
@@ -47,21 +50,17 @@ struct StageKey {
     uint8_t colorOp, colorArg1, colorArg2;
     uint8_t alphaOp, alphaArg1, alphaArg2;
     uint8_t writesTemp;
-    uint8_t samples;      // the stage reads its texture
-    uint8_t coordSource;  // CoordSource
-    uint8_t coordCount;   // 0: untransformed; 1..4: components kept after the texture matrix
+    uint8_t samples;  // the stage reads its texture
 };
 
 // All bytes, no padding, compared with memcmp.
 struct PipelineKey {
-    uint8_t lighting, lightCount, pointLights, specular, localViewer, normalize;
-    uint8_t materialFromVertex;  // bits: 1 diffuse, 2 ambient, 4 specular, 8 emissive
-    uint8_t fog, rangeFog, flat, alphaFunc, stageCount;
+    uint8_t flat, alphaFunc, stageCount;
     StageKey stages[kStageCount];
 };
-PipelineKey makePipelineKey(const DeviceState& state, bool positionOnly);
+PipelineKey makePipelineKey(const DeviceState& state);
 
-constexpr int kShaderTextSize = 24 * 1024;
+constexpr int kShaderTextSize = 16 * 1024;
 struct ShaderText {
     char text[kShaderTextSize];
     int length = 0;
@@ -69,7 +68,7 @@ struct ShaderText {
     void add(const char* s);
     void addf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
-void writeVertexShader(const PipelineKey& key, ShaderText& out);
+extern const char* const kVertexShader;
 void writeFragmentShader(const PipelineKey& key, ShaderText& out);
 
 // ---- uniform values, grouped by what changes them; a group's version grows when it changes.
@@ -89,9 +88,10 @@ struct Constants {
         float normalMatrix[9];
     } transform;
     struct {
-        // Enabled lights in index order: camera-space position (point) or unit vector
-        // towards the light (directional); range and attenuation 0, 1, 2.
-        float position[kMaxLights][3];
+        // Enabled lights in index order: camera-space position with w 1 (point), or the
+        // unit vector towards the light with w 0 (directional); range and attenuation 0..2.
+        int count;  // 0 when lighting is off
+        float position[kMaxLights][4];
         float diffuse[kMaxLights][3];
         float specular[kMaxLights][3];
         float ambient[kMaxLights][3];
@@ -101,25 +101,31 @@ struct Constants {
         float diffuse[4], ambient[4], specular[4], emissive[4];
         float power;
         float globalAmbient[3];
+        float flags[4];       // lighting, normalize normals, local viewer, specular (1 or 0)
+        float fromVertex[4];  // diffuse, ambient, specular, emissive from the vertex colour
     } material;
     struct {
-        float params[2];  // end, 1 / (end - start); both 0 when start == end (all fog)
+        float params[3];  // factor = clamp(x - distance y); z 1: distance to the eye, else |z|
         float colour[3];
     } fog;
     struct {
-        float textureMatrix[kStageCount][16];
-        float bumpMatrix[kStageCount][4];  // 00, 01, 10, 11
+        int coordSource[kStageCount];
+        float textureMatrix[kStageCount][16];  // identity when the stage transforms nothing
+        float coordMask[kStageCount][4];       // components kept after the matrix
+        float bumpMatrix[kStageCount][4];      // 00, 01, 10, 11
         float textureFactor[4];
         float alphaRef;
     } stages;
     uint32_t version[kGroupCount];
 };
-void updateConstants(Constants& constants, const DeviceState& state, DWORD dirty);
+void updateConstants(Constants& constants, const DeviceState& state, DWORD dirty,
+                     bool positionOnly);
 
 enum UniformSlot {
     kUniformWorldView,
     kUniformWorldViewProjection,
     kUniformNormalMatrix,
+    kUniformLightCount,
     kUniformLightPosition,
     kUniformLightDiffuse,
     kUniformLightSpecular,
@@ -131,9 +137,13 @@ enum UniformSlot {
     kUniformMaterialEmissive,
     kUniformMaterialPower,
     kUniformGlobalAmbient,
+    kUniformLightingFlags,
+    kUniformMaterialFromVertex,
     kUniformFogParams,
     kUniformFogColour,
+    kUniformCoordSource,
     kUniformTextureMatrix,
+    kUniformCoordMask,
     kUniformBumpMatrix,
     kUniformTextureFactor,
     kUniformAlphaRef,
@@ -152,6 +162,7 @@ constexpr int kProgramCacheSize = 96;
 struct ProgramCache {
     Program programs[kProgramCacheSize];
     ShaderText text;  // built once per new program, never during ordinary draws
+    GLuint vertexShader = 0;
     int count = 0;
     uint32_t clock = 0;
 };
@@ -188,6 +199,7 @@ struct BackBuffer {
     GLuint fbo = 0, colour = 0, depth = 0;
     GLuint resolveFbo = 0, resolveColour = 0;  // single-sample copy when multisampled
     GLuint copyFbo = 0;                        // attaches a texture as a copy destination
+    std::vector<uint8_t> rowSwap;              // one row, for turning read-backs top-down
 };
 bool createBackBuffer(BackBuffer& buffer, int width, int height, int samples, bool depth);
 void destroyBackBuffer(BackBuffer& buffer);
@@ -199,8 +211,7 @@ struct BackendTexture {
     Backend* backend = nullptr;
     GLuint id = 0;
     int width = 0, height = 0, levels = 0;
-    uint64_t uploadedVersion = 0;  // Texture::cpuVersion the GPU copy reflects
-    uint64_t uploadedHash = 0;     // of the pixels last uploaded or read back
+    uint64_t uploadedHash = 0;  // of the pixels last uploaded or read back
     bool hashValid = false;
     bool gpuNewer = false;  // the GPU holds a copy from the back buffer the CPU has not seen
 };
@@ -211,7 +222,7 @@ struct SamplerSet {
 };
 void createSamplers(SamplerSet& samplers);
 void destroySamplers(SamplerSet& samplers);
-// Binds the textures and samplers of the stages that sample, uploading changed pixels first.
+// Binds the textures and samplers of the stages that sample.
 void bindStageTextures(Backend& backend, const DeviceState& state, const PipelineKey& key);
 
 // ---- the streaming vertex buffer.

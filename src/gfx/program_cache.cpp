@@ -1,5 +1,5 @@
 // Compiled fixed-function programs, one per pipeline key, kept in a fixed table; the
-// least recently used one makes room when it is full.
+// least recently used one makes room when it is full. All share one vertex shader.
 #include <cstdio>
 #include <cstring>
 
@@ -10,19 +10,19 @@ namespace gfx {
 namespace {
 
 const char* const kUniformNames[kUniformCount] = {
-    "worldView",       "worldViewProjection", "normalMatrix",     "lightPosition",
-    "lightDiffuse",    "lightSpecular",       "lightAmbient",     "lightRange",
-    "materialDiffuse", "materialAmbient",     "materialSpecular", "materialEmissive",
-    "materialPower",   "globalAmbient",       "fogParams",        "fogColour",
-    "textureMatrix",   "bumpMatrix",          "textureFactor",    "alphaRef",
+    "worldView",          "worldViewProjection", "normalMatrix",    "lightCount",
+    "lightPosition",      "lightDiffuse",        "lightSpecular",   "lightAmbient",
+    "lightRange",         "materialDiffuse",     "materialAmbient", "materialSpecular",
+    "materialEmissive",   "materialPower",       "globalAmbient",   "lightingFlags",
+    "materialFromVertex", "fogParams",           "fogColour",       "coordSource",
+    "textureMatrix",      "coordMask",           "bumpMatrix",      "textureFactor",
+    "alphaRef",
 };
 
 // The generated source is ours, so a failure is a fault in this file's callers: say so
 // on stderr once per program rather than draw nothing silently.
-GLuint compile(GLenum type, const ShaderText& source) {
-    if (source.overflow) return 0;
+GLuint compile(GLenum type, const char* text) {
     GLuint shader = glCreateShader(type);
-    const char* text = source.text;
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
@@ -30,39 +30,39 @@ GLuint compile(GLenum type, const ShaderText& source) {
     if (!ok) {
         char log[2048];
         glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "gfx: shader does not compile: %s\n%s\n", log, source.text);
+        std::fprintf(stderr, "gfx: shader does not compile: %s\n%s\n", log, text);
         glDeleteShader(shader);
         return 0;
     }
     return shader;
 }
 
-GLuint link(ShaderText& text, const PipelineKey& key) {
+GLuint link(ProgramCache& cache, const PipelineKey& key) {
+    if (!cache.vertexShader) cache.vertexShader = compile(GL_VERTEX_SHADER, kVertexShader);
+    ShaderText& text = cache.text;
     text.length = 0;
     text.overflow = false;
-    writeVertexShader(key, text);
-    GLuint vertex = compile(GL_VERTEX_SHADER, text);
-    text.length = 0;
     writeFragmentShader(key, text);
-    GLuint fragment = compile(GL_FRAGMENT_SHADER, text);
-    GLuint program = 0;
-    if (vertex && fragment) {
-        program = glCreateProgram();
-        glAttachShader(program, vertex);
-        glAttachShader(program, fragment);
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048];
-            glGetProgramInfoLog(program, sizeof log, nullptr, log);
-            std::fprintf(stderr, "gfx: program does not link: %s\n", log);
-            glDeleteProgram(program);
-            program = 0;
-        }
+    GLuint fragment = text.overflow ? 0 : compile(GL_FRAGMENT_SHADER, text.text);
+    if (!cache.vertexShader || !fragment) {
+        if (fragment) glDeleteShader(fragment);
+        return 0;
     }
-    if (vertex) glDeleteShader(vertex);
-    if (fragment) glDeleteShader(fragment);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, cache.vertexShader);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDetachShader(program, cache.vertexShader);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "gfx: program does not link: %s\n", log);
+        glDeleteProgram(program);
+        return 0;
+    }
     return program;
 }
 
@@ -91,7 +91,7 @@ Program* findProgram(ProgramCache& cache, const PipelineKey& key) {
             return &p;
         }
     }
-    GLuint id = link(cache.text, key);
+    GLuint id = link(cache, key);
     if (!id) return nullptr;
     Program* slot = nullptr;
     if (cache.count < kProgramCacheSize) {
@@ -120,7 +120,8 @@ void uploadConstants(Program& program, const Constants& constants) {
     }
     if (program.uploaded[kLightGroup] != version[kLightGroup]) {
         const auto& l = constants.lights;
-        glUniform3fv(u[kUniformLightPosition], kMaxLights, &l.position[0][0]);
+        glUniform1i(u[kUniformLightCount], l.count);
+        glUniform4fv(u[kUniformLightPosition], kMaxLights, &l.position[0][0]);
         glUniform3fv(u[kUniformLightDiffuse], kMaxLights, &l.diffuse[0][0]);
         glUniform3fv(u[kUniformLightSpecular], kMaxLights, &l.specular[0][0]);
         glUniform3fv(u[kUniformLightAmbient], kMaxLights, &l.ambient[0][0]);
@@ -134,14 +135,18 @@ void uploadConstants(Program& program, const Constants& constants) {
         glUniform4fv(u[kUniformMaterialEmissive], 1, m.emissive);
         glUniform1f(u[kUniformMaterialPower], m.power);
         glUniform3fv(u[kUniformGlobalAmbient], 1, m.globalAmbient);
+        glUniform4fv(u[kUniformLightingFlags], 1, m.flags);
+        glUniform4fv(u[kUniformMaterialFromVertex], 1, m.fromVertex);
     }
     if (program.uploaded[kFogGroup] != version[kFogGroup]) {
-        glUniform2fv(u[kUniformFogParams], 1, constants.fog.params);
+        glUniform3fv(u[kUniformFogParams], 1, constants.fog.params);
         glUniform3fv(u[kUniformFogColour], 1, constants.fog.colour);
     }
     if (program.uploaded[kStageGroup] != version[kStageGroup]) {
         const auto& s = constants.stages;
+        glUniform1iv(u[kUniformCoordSource], kStageCount, s.coordSource);
         glUniformMatrix4fv(u[kUniformTextureMatrix], kStageCount, GL_FALSE, &s.textureMatrix[0][0]);
+        glUniform4fv(u[kUniformCoordMask], kStageCount, &s.coordMask[0][0]);
         glUniform4fv(u[kUniformBumpMatrix], kStageCount, &s.bumpMatrix[0][0]);
         glUniform4fv(u[kUniformTextureFactor], 1, s.textureFactor);
         glUniform1f(u[kUniformAlphaRef], s.alphaRef);
@@ -151,6 +156,8 @@ void uploadConstants(Program& program, const Constants& constants) {
 
 void destroyPrograms(ProgramCache& cache) {
     for (int i = 0; i < cache.count; ++i) glDeleteProgram(cache.programs[i].id);
+    if (cache.vertexShader) glDeleteShader(cache.vertexShader);
+    cache.vertexShader = 0;
     cache.count = 0;
 }
 

@@ -1,8 +1,7 @@
-// GLSL for one pipeline key: the fixed-function vertex stage (transform, per-vertex
-// lighting, fog factor, texture coordinates) and pixel stage (texture cascade, specular
-// add, fog, alpha test). Only what the key needs is written, so a program does no work
-// for features that are off. Matrices arrive in the device's row-major layout, so
-// "M * v" here is the device's row-vector product v * M.
+// GLSL of the fixed-function pipeline: the one vertex shader, and the pixel shader of a
+// pipeline key (texture cascade, specular add, fog, alpha test), in which only what the
+// key needs is written. Matrices arrive in the device's row-major layout, so "M * v"
+// here is the device's row-vector product v * M.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -35,201 +34,130 @@ void ShaderText::addf(const char* format, ...) {
     length += n;
 }
 
+// Every draw's vertex stage: transform, per-vertex lighting, fog factor and texture
+// coordinates, with every choice made by uniforms so that one shader (compiled once)
+// serves all states. Colours go out twice, smooth and flat; the pixel stage picks one.
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec3 inNormal;
+layout(location = 2) in vec4 inColour;
+layout(location = 3) in vec2 inTexCoord;
+uniform mat4 worldView;
+uniform mat4 worldViewProjection;
+uniform mat3 normalMatrix;
+uniform int lightCount;
+uniform vec4 lightPosition[8];
+uniform vec3 lightDiffuse[8];
+uniform vec3 lightSpecular[8];
+uniform vec3 lightAmbient[8];
+uniform vec4 lightRange[8];
+uniform vec4 materialDiffuse;
+uniform vec4 materialAmbient;
+uniform vec4 materialSpecular;
+uniform vec4 materialEmissive;
+uniform float materialPower;
+uniform vec3 globalAmbient;
+uniform vec4 lightingFlags;
+uniform vec4 materialFromVertex;
+uniform vec3 fogParams;
+uniform int coordSource[3];
+uniform mat4 textureMatrix[3];
+uniform vec4 coordMask[3];
+const float kMaxAttenuation = 1.0e18;
+out vec4 vDiffuse;
+flat out vec4 vDiffuseFlat;
+out vec4 vSpecular;
+flat out vec4 vSpecularFlat;
+out float vFog;
+out vec2 vTexCoord[3];
+
+void main() {
+    vec4 eye4 = worldView * vec4(inPosition, 1.0);
+    vec3 eye = eye4.xyz / eye4.w;
+    gl_Position = worldViewProjection * vec4(inPosition, 1.0);
+    vec3 normal = normalMatrix * inNormal;
+    float normalLength = length(normal);
+    if (lightingFlags.y > 0.0 && normalLength > 0.0) normal /= normalLength;
+
+    vec4 diffuse = inColour;
+    vec4 specular = vec4(0.0);
+    if (lightingFlags.x > 0.0) {
+        vec4 sourceDiffuse = mix(materialDiffuse, inColour, materialFromVertex.x);
+        vec4 sourceAmbient = mix(materialAmbient, inColour, materialFromVertex.y);
+        vec4 sourceSpecular = mix(materialSpecular, inColour, materialFromVertex.z);
+        vec4 sourceEmissive = mix(materialEmissive, inColour, materialFromVertex.w);
+        float eyeDistance = length(eye);
+        vec3 toViewer = lightingFlags.z > 0.0
+            ? (eyeDistance > 0.0 ? -eye / eyeDistance : vec3(0.0))
+            : vec3(0.0, 0.0, -1.0);
+        vec3 ambientSum = vec3(0.0);
+        vec3 diffuseSum = vec3(0.0);
+        vec3 specularSum = vec3(0.0);
+        for (int i = 0; i < lightCount; ++i) {
+            vec3 toLight = lightPosition[i].xyz - eye * lightPosition[i].w;
+            float dist = length(toLight);
+            // Out of range a light gives nothing, its ambient part included.
+            float att = 0.0;
+            if (dist <= lightRange[i].x) {
+                float den = lightRange[i].y + lightRange[i].z * dist
+                    + lightRange[i].w * dist * dist;
+                att = den != 0.0 ? clamp(1.0 / den, -kMaxAttenuation, kMaxAttenuation)
+                                 : kMaxAttenuation;
+            }
+            toLight = dist > 0.0 ? toLight / dist : vec3(0.0);
+            ambientSum += lightAmbient[i] * att;
+            float nDotL = dot(normal, toLight);
+            if (nDotL > 0.0) {
+                diffuseSum += lightDiffuse[i] * (nDotL * att);
+                vec3 halfway = toLight + toViewer;
+                float halfLength = length(halfway);
+                float nDotH = halfLength > 0.0 ? dot(normal, halfway) / halfLength : 0.0;
+                if (nDotH > 0.0)
+                    specularSum += lightSpecular[i] * (pow(nDotH, materialPower) * att);
+            }
+        }
+        // Clamped once, after all lights are summed.
+        diffuse = vec4(clamp(sourceAmbient.rgb * (globalAmbient + ambientSum)
+                                 + sourceDiffuse.rgb * diffuseSum + sourceEmissive.rgb,
+                             0.0, 1.0),
+                       clamp(sourceDiffuse.a, 0.0, 1.0));
+        specular = vec4(clamp(sourceSpecular.rgb * specularSum, 0.0, 1.0), 0.0)
+            * lightingFlags.w;
+    }
+    vDiffuse = diffuse;
+    vDiffuseFlat = diffuse;
+    vSpecular = specular;
+    vSpecularFlat = specular;
+
+    float fogDistance = fogParams.z > 0.0 ? length(eye) : abs(eye.z);
+    vFog = clamp(fogParams.x - fogDistance * fogParams.y, 0.0, 1.0);
+
+    // Eye-to-vertex direction mirrored about the normal; the sphere map divides by
+    // 2 |R - (0, 0, 1)|, the direction back along the view axis.
+    float incidentLength = length(eye);
+    vec3 incident = incidentLength > 0.0 ? eye / incidentLength : vec3(0.0, 0.0, 1.0);
+    vec3 reflection = incident - 2.0 * dot(normal, incident) * normal;
+    float sphereScale = 2.0 * length(reflection - vec3(0.0, 0.0, 1.0));
+    vec4 sphere = sphereScale > 0.0 ? vec4(reflection.xy / sphereScale + 0.5, 0.0, 1.0)
+                                    : vec4(0.5, 0.5, 0.0, 1.0);
+    for (int s = 0; s < 3; ++s) {
+        int source = coordSource[s];
+        vec4 coord = source == 0 ? vec4(inTexCoord, 1.0, 0.0)
+                   : source == 2 ? vec4(normal, 1.0)
+                   : source == 3 ? vec4(eye, 1.0)
+                   : source == 4 ? vec4(reflection, 1.0)
+                   : source == 5 ? sphere
+                   : vec4(0.0);
+        vTexCoord[s] = ((textureMatrix[s] * coord) * coordMask[s]).xy;
+    }
+}
+)";
+
 namespace {
 
 bool stageFollowsBump(const PipelineKey& key, int s) {
     return s > 0 && key.stages[s - 1].colorOp == D3DTOP_BUMPENVMAP;
 }
-
-bool needsCoord(const PipelineKey& key, uint8_t source) {
-    for (int s = 0; s < key.stageCount; ++s)
-        if (key.stages[s].samples && key.stages[s].coordSource == source) return true;
-    return false;
-}
-
-bool needsNormal(const PipelineKey& key) {
-    return key.lighting || needsCoord(key, kCoordNormal) || needsCoord(key, kCoordReflection) ||
-           needsCoord(key, kCoordSphereMap);
-}
-
-const char* colourQualifier(const PipelineKey& key) {
-    return key.flat ? "flat " : "";
-}
-
-void writeLight(const PipelineKey& key, int i, ShaderText& out) {
-    out.addf("    {\n");
-    if (key.pointLights & (1u << i)) {
-        // Out of range the light gives nothing, its ambient part included.
-        out.addf(
-            "        vec3 toLight = lightPosition[%d] - eye;\n"
-            "        float dist = length(toLight);\n"
-            "        float att = 0.0;\n"
-            "        if (dist <= lightRange[%d].x) {\n"
-            "            toLight = dist > 0.0 ? toLight / dist : vec3(0.0);\n"
-            "            float den = lightRange[%d].y + lightRange[%d].z * dist"
-            " + lightRange[%d].w * dist * dist;\n"
-            "            att = den != 0.0 ? clamp(1.0 / den, -kMaxAttenuation, kMaxAttenuation)"
-            " : kMaxAttenuation;\n"
-            "        }\n",
-            i, i, i, i, i);
-    } else {
-        out.addf(
-            "        vec3 toLight = lightPosition[%d];\n"
-            "        float att = 1.0;\n",
-            i);
-    }
-    out.addf(
-        "        ambientSum += lightAmbient[%d] * att;\n"
-        "        float nDotL = dot(normal, toLight);\n"
-        "        if (nDotL > 0.0) {\n"
-        "            diffuseSum += lightDiffuse[%d] * (nDotL * att);\n",
-        i, i);
-    if (key.specular) {
-        out.addf(
-            "            vec3 halfway = toLight + toViewer;\n"
-            "            float halfLength = length(halfway);\n"
-            "            float nDotH = halfLength > 0.0 ? dot(normal, halfway) / halfLength : "
-            "0.0;\n"
-            "            if (nDotH > 0.0)\n"
-            "                specularSum += lightSpecular[%d] * (pow(nDotH, materialPower) * "
-            "att);\n",
-            i);
-    }
-    out.add("        }\n    }\n");
-}
-
-void writeLighting(const PipelineKey& key, ShaderText& out) {
-    static const char* const kNames[4] = {"Diffuse", "Ambient", "Specular", "Emissive"};
-    for (int i = 0; i < 4; ++i) {
-        if (key.materialFromVertex & (1u << i))
-            out.addf("    vec4 source%s = inColour;\n", kNames[i]);
-        else
-            out.addf("    vec4 source%s = material%s;\n", kNames[i], kNames[i]);
-    }
-    out.add(
-        "    vec3 ambientSum = vec3(0.0);\n"
-        "    vec3 diffuseSum = vec3(0.0);\n"
-        "    vec3 specularSum = vec3(0.0);\n");
-    if (key.specular) {
-        if (key.localViewer)
-            out.add(
-                "    float eyeDistance = length(eye);\n"
-                "    vec3 toViewer = eyeDistance > 0.0 ? -eye / eyeDistance : vec3(0.0);\n");
-        else
-            out.add("    vec3 toViewer = vec3(0.0, 0.0, -1.0);\n");
-    }
-    for (int i = 0; i < key.lightCount; ++i) writeLight(key, i, out);
-    // Colours are clamped once, after all lights are summed.
-    out.add(
-        "    vDiffuse = vec4(clamp(sourceAmbient.rgb * (globalAmbient + ambientSum)"
-        " + sourceDiffuse.rgb * diffuseSum + sourceEmissive.rgb, 0.0, 1.0),"
-        " clamp(sourceDiffuse.a, 0.0, 1.0));\n"
-        "    vSpecular = vec4(clamp(sourceSpecular.rgb * specularSum, 0.0, 1.0), 0.0);\n");
-}
-
-const char* coordExpression(uint8_t source) {
-    switch (source) {
-        case kCoordVertex:
-            return "vec4(inTexCoord, 1.0, 0.0)";
-        case kCoordNormal:
-            return "vec4(normal, 1.0)";
-        case kCoordPosition:
-            return "vec4(eye, 1.0)";
-        case kCoordReflection:
-            return "vec4(reflection, 1.0)";
-        case kCoordSphereMap:
-            return "sphereCoord";
-        default:
-            return "vec4(0.0)";
-    }
-}
-
-void writeTexCoords(const PipelineKey& key, ShaderText& out) {
-    if (needsCoord(key, kCoordReflection) || needsCoord(key, kCoordSphereMap)) {
-        // Eye-to-vertex direction mirrored about the normal; the sphere map divides by
-        // 2 |R - (0, 0, 1)|, the direction back along the view axis.
-        out.add(
-            "    float incidentLength = length(eye);\n"
-            "    vec3 incident = incidentLength > 0.0 ? eye / incidentLength"
-            " : vec3(0.0, 0.0, 1.0);\n"
-            "    vec3 reflection = incident - 2.0 * dot(normal, incident) * normal;\n"
-            "    float sphereScale = 2.0 * length(reflection - vec3(0.0, 0.0, 1.0));\n"
-            "    vec4 sphereCoord = sphereScale > 0.0 ?"
-            " vec4(reflection.xy / sphereScale + 0.5, 0.0, 1.0) : vec4(0.5, 0.5, 0.0, 1.0);\n");
-    }
-    for (int s = 0; s < key.stageCount; ++s) {
-        const StageKey& stage = key.stages[s];
-        if (!stage.samples) continue;
-        out.addf("    {\n        vec4 coord = %s;\n", coordExpression(stage.coordSource));
-        if (stage.coordCount >= 2) {
-            static const char* const kKeep[5] = {"", "", "1.0, 1.0, 0.0, 0.0", "1.0, 1.0, 1.0, 0.0",
-                                                 "1.0, 1.0, 1.0, 1.0"};
-            out.addf("        coord = (textureMatrix[%d] * coord) * vec4(%s);\n", s,
-                     kKeep[stage.coordCount]);
-        } else if (stage.coordCount == 1) {
-            // One component passes untransformed.
-            out.add("        coord = vec4(coord.x, 0.0, 0.0, 0.0);\n");
-        }
-        out.addf("        vTexCoord%d = coord.xy;\n    }\n", s);
-    }
-}
-
-}  // namespace
-
-void writeVertexShader(const PipelineKey& key, ShaderText& out) {
-    out.add(
-        "#version 330 core\n"
-        "layout(location = 0) in vec3 inPosition;\n"
-        "layout(location = 1) in vec3 inNormal;\n"
-        "layout(location = 2) in vec4 inColour;\n"
-        "layout(location = 3) in vec2 inTexCoord;\n"
-        "uniform mat4 worldView;\n"
-        "uniform mat4 worldViewProjection;\n"
-        "uniform mat3 normalMatrix;\n"
-        "uniform vec3 lightPosition[8];\n"
-        "uniform vec3 lightDiffuse[8];\n"
-        "uniform vec3 lightSpecular[8];\n"
-        "uniform vec3 lightAmbient[8];\n"
-        "uniform vec4 lightRange[8];\n"
-        "uniform vec4 materialDiffuse;\n"
-        "uniform vec4 materialAmbient;\n"
-        "uniform vec4 materialSpecular;\n"
-        "uniform vec4 materialEmissive;\n"
-        "uniform float materialPower;\n"
-        "uniform vec3 globalAmbient;\n"
-        "uniform vec2 fogParams;\n"
-        "uniform mat4 textureMatrix[3];\n"
-        "const float kMaxAttenuation = 1.0e18;\n");
-    out.addf("%sout vec4 vDiffuse;\n%sout vec4 vSpecular;\nout float vFog;\n", colourQualifier(key),
-             colourQualifier(key));
-    for (int s = 0; s < key.stageCount; ++s)
-        if (key.stages[s].samples) out.addf("out vec2 vTexCoord%d;\n", s);
-    out.add(
-        "void main() {\n"
-        "    vec4 eye4 = worldView * vec4(inPosition, 1.0);\n"
-        "    vec3 eye = eye4.xyz / eye4.w;\n"
-        "    gl_Position = worldViewProjection * vec4(inPosition, 1.0);\n");
-    if (needsNormal(key)) {
-        out.add("    vec3 normal = normalMatrix * inNormal;\n");
-        if (key.normalize)
-            out.add(
-                "    float normalLength = length(normal);\n"
-                "    if (normalLength > 0.0) normal /= normalLength;\n");
-    }
-    if (key.lighting)
-        writeLighting(key, out);
-    else
-        out.add("    vDiffuse = inColour;\n    vSpecular = vec4(0.0);\n");
-    if (key.fog)
-        out.addf("    vFog = clamp((fogParams.x - %s) * fogParams.y, 0.0, 1.0);\n",
-                 key.rangeFog ? "length(eye)" : "abs(eye.z)");
-    else
-        out.add("    vFog = 1.0;\n");
-    writeTexCoords(key, out);
-    out.add("}\n");
-}
-
-namespace {
 
 // An argument as a vec4 expression: register, then complement, then alpha replicate.
 void writeArg(uint8_t arg, int stage, ShaderText& out) {
@@ -289,11 +217,11 @@ void writeStage(const PipelineKey& key, int s, ShaderText& out) {
             // The bump stage's red and green move this stage's coordinates through its
             // 2 x 2 matrix: u += M00 du + M10 dv, v += M01 du + M11 dv.
             out.addf(
-                "    vec4 texel%d = texture(texture%d, vTexCoord%d + vec2("
+                "    vec4 texel%d = texture(texture%d, vTexCoord[%d] + vec2("
                 "dot(bumpMatrix[%d].xz, texel%d.rg), dot(bumpMatrix[%d].yw, texel%d.rg)));\n",
                 s, s, s, s - 1, s - 1, s - 1, s - 1);
         } else {
-            out.addf("    vec4 texel%d = texture(texture%d, vTexCoord%d);\n", s, s, s);
+            out.addf("    vec4 texel%d = texture(texture%d, vTexCoord[%d]);\n", s, s, s);
         }
     }
     // The bump stage itself passes colour and alpha through.
@@ -334,12 +262,14 @@ const char* alphaComparison(uint8_t func) {
 }  // namespace
 
 void writeFragmentShader(const PipelineKey& key, ShaderText& out) {
-    out.add("#version 330 core\n");
-    out.addf("%sin vec4 vDiffuse;\n%sin vec4 vSpecular;\nin float vFog;\n", colourQualifier(key),
-             colourQualifier(key));
-    for (int s = 0; s < key.stageCount; ++s)
-        if (key.stages[s].samples) out.addf("in vec2 vTexCoord%d;\n", s);
     out.add(
+        "#version 330 core\n"
+        "in vec4 vDiffuse;\n"
+        "flat in vec4 vDiffuseFlat;\n"
+        "in vec4 vSpecular;\n"
+        "flat in vec4 vSpecularFlat;\n"
+        "in float vFog;\n"
+        "in vec2 vTexCoord[3];\n"
         "uniform sampler2D texture0;\n"
         "uniform sampler2D texture1;\n"
         "uniform sampler2D texture2;\n"
@@ -348,14 +278,19 @@ void writeFragmentShader(const PipelineKey& key, ShaderText& out) {
         "uniform vec4 bumpMatrix[3];\n"
         "uniform float alphaRef;\n"
         "out vec4 outColour;\n"
-        "void main() {\n"
-        "    vec4 diffuse = vDiffuse;\n"
-        "    vec4 specular = vSpecular;\n"
+        "void main() {\n");
+    out.addf(
+        "    vec4 diffuse = %s;\n"
+        "    vec4 specular = %s;\n",
+        key.flat ? "vDiffuseFlat" : "vDiffuse", key.flat ? "vSpecularFlat" : "vSpecular");
+    out.add(
         "    vec4 current = diffuse;\n"
         "    vec4 temp = vec4(0.0);\n");
     for (int s = 0; s < key.stageCount; ++s) writeStage(key, s, out);
-    if (key.specular) out.add("    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n");
-    if (key.fog) out.add("    current.rgb = mix(fogColour, current.rgb, vFog);\n");
+    // Specular (black when off) after the stages, then fog (factor 1 when off), RGB only.
+    out.add(
+        "    current.rgb = clamp(current.rgb + specular.rgb, 0.0, 1.0);\n"
+        "    current.rgb = mix(fogColour, current.rgb, vFog);\n");
     if (key.alphaFunc) {
         // Compared in 8-bit steps, as the reference value is.
         out.addf(

@@ -1,7 +1,6 @@
-// GPU side of textures and the per-stage samplers. Level 0 lives on the CPU; a texture
-// goes up (with its whole mip chain rebuilt) only when a stage samples it and its pixels
-// really changed since the last upload, so read-only locks and rewrites of the same
-// pixels cost nothing on the GPU.
+// GPU side of textures and the per-stage samplers. Level 0 lives on the CPU and goes up
+// (with its whole mip chain rebuilt) when a write lock ends and the pixels really
+// changed, so rewriting the same pixels costs nothing on the GPU.
 #include <cstring>
 
 #include "gfx/gl_backend.h"
@@ -33,21 +32,6 @@ uint64_t hashPixels(const uint8_t* pixels, size_t bytes) {
 
 size_t levelBytes(const BackendTexture& texture) {
     return size_t(texture.width) * size_t(texture.height) * 4;
-}
-
-void upload(BackendTexture& gpu, const Texture& texture) {
-    const uint64_t hash = hashPixels(texture.pixels(), levelBytes(gpu));
-    if (!gpu.hashValid || hash != gpu.uploadedHash) {
-        bindScratch(gpu.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gpu.width, gpu.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                        texture.pixels());
-        if (gpu.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
-        gpu.uploadedHash = hash;
-        gpu.hashValid = true;
-    }
-    gpu.uploadedVersion = texture.cpuVersion();
-    gpu.gpuNewer = false;
 }
 
 GLint addressMode(DWORD mode) {
@@ -105,8 +89,21 @@ BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, gpu->levels - 1);
-    // uploadedVersion 0 is older than any texture: the first use uploads the (zero) pixels.
     return gpu;
+}
+
+void backendUploadTexture(BackendTexture& gpu, const uint8_t* pixels) {
+    const uint64_t hash = hashPixels(pixels, levelBytes(gpu));
+    if (gpu.hashValid && hash == gpu.uploadedHash && !gpu.gpuNewer) return;
+    makeCurrent(*gpu.backend);
+    bindScratch(gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gpu.width, gpu.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                    pixels);
+    if (gpu.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
+    gpu.uploadedHash = hash;
+    gpu.hashValid = true;
+    gpu.gpuNewer = false;
 }
 
 void destroyBackendTexture(BackendTexture* texture) {
@@ -150,7 +147,6 @@ void bindStageTextures(Backend& backend, const DeviceState& state, const Pipelin
         const Texture* texture = state.textures[s];
         BackendTexture* gpu = texture ? texture->backend() : nullptr;
         if (!gpu) continue;
-        if (gpu->uploadedVersion != texture->cpuVersion()) upload(*gpu, *texture);
         bindTexture(backend.gl, s, gpu->id);
         const DWORD* ss = state.samplerStates[s];
         if (!samplers.valid[s] ||
