@@ -1,0 +1,80 @@
+#include "platform/audio_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+struct Playback {
+    AudioSource source;
+    SDL_AudioDeviceID device = 0;
+    std::atomic<uint32_t> position{0};
+    std::atomic<uint32_t> underruns{0};
+};
+
+Playback playback;
+
+void SDLCALL feed(void*, Uint8* stream, int bytes) {
+    const uint32_t count = uint32_t(bytes) / kAudioFrameBytes;
+    const uint32_t position = playback.position.load(std::memory_order_relaxed);
+    const uint32_t silent = fillAudio(playback.source, position, stream, count);
+    playback.underruns.fetch_add(silent, std::memory_order_relaxed);
+    playback.position.store(position + count, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+uint32_t fillAudio(const AudioSource& source, uint32_t position, uint8_t* out, uint32_t count) {
+    uint32_t ready = source.published ? source.published->load(std::memory_order_acquire) : 0;
+    if (ready >= source.writtenFrames) ready = source.frames;
+    ready = std::min(ready, source.frames);
+    // Frames past the end of the buffer are silence, not underruns.
+    const uint32_t end = std::min<uint64_t>(uint64_t(position) + count, source.frames);
+    const uint32_t copyEnd = std::min(end, ready);
+    const uint32_t copied = copyEnd > position ? copyEnd - position : 0;
+    if (copied)
+        std::memcpy(out, source.buffer + size_t(position) * kAudioFrameBytes,
+                    size_t(copied) * kAudioFrameBytes);
+    std::memset(out + size_t(copied) * kAudioFrameBytes, 0,
+                size_t(count - copied) * kAudioFrameBytes);
+    return end > position + copied ? end - position - copied : 0;
+}
+
+bool startAudioOutput(const AudioSource& source) {
+    if (playback.device) return true;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    playback.source = source;
+    SDL_AudioSpec want{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16LSB;
+    want.channels = kAudioChannels;
+    // A short period: the device asks for little ahead of what it plays, so the
+    // writer only has to stay a few milliseconds in front.
+    want.samples = 512;
+    want.callback = feed;
+    SDL_AudioSpec got{};
+    playback.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+    if (!playback.device) return false;
+    SDL_PauseAudioDevice(playback.device, 0);
+    return true;
+}
+
+uint32_t audioFramesPlayed() {
+    return playback.position.load(std::memory_order_relaxed);
+}
+
+uint32_t audioUnderrunFrames() {
+    return playback.underruns.load(std::memory_order_relaxed);
+}
+
+void stopAudioOutput() {
+    if (!playback.device) return;
+    SDL_CloseAudioDevice(playback.device);
+    playback.device = 0;
+}
+
+}  // namespace platform
