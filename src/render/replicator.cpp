@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/scene_database.h"
+#include "platform/numbers.h"
 #include "platform/random.h"
 
 namespace render {
@@ -33,10 +34,6 @@ using content::scene;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int kMaxModifiers = content::kModifiersPerObject;
-
-int16_t toInt16(double v) {
-    return int16_t(uint16_t(uint32_t(int64_t(v))));
-}
 
 // Writes entry n of the copy's list (type and p4), if the list has room for it.
 void append(content::ModifierList& list, int n, uint8_t type, int16_t p4, bool withP4) {
@@ -89,40 +86,40 @@ void replicate(int s, int i) {
         const double a = double(360 * j / (r.copies + 1)) * kDegree;
         switch (mode) {
             case 0:
-                o.posX = toInt16(px + S - S * std::cos(a));
-                o.posZ = toInt16(pz - S * std::sin(a));
+                o.posX = platform::truncToInt16(px + S - S * std::cos(a));
+                o.posZ = platform::truncToInt16(pz - S * std::sin(a));
                 append(list, n, 12, int16_t(-256 * j / (r.copies + 1)), true);
                 break;
             case 1:
-                o.posX = toInt16(px + S - S * std::cos(a));
-                o.posY = toInt16(py - S * std::sin(a));
+                o.posX = platform::truncToInt16(px + S - S * std::cos(a));
+                o.posY = platform::truncToInt16(py - S * std::sin(a));
                 append(list, n, 13, int16_t(256 * j / (r.copies + 1)), true);
                 break;
             case 2:
-                o.posZ = toInt16(pz + S - S * std::cos(a));
-                o.posY = toInt16(py - S * std::sin(a));
+                o.posZ = platform::truncToInt16(pz + S - S * std::cos(a));
+                o.posY = platform::truncToInt16(py - S * std::sin(a));
                 append(list, n, 11, int16_t(256 * j / (r.copies + 1)), true);
                 break;
             case 3:
-                o.posX = toInt16(px + j * S);
+                o.posX = platform::truncToInt16(px + j * S);
                 break;
             case 4:
-                o.posY = toInt16(py + j * S);
+                o.posY = platform::truncToInt16(py + j * S);
                 break;
             case 5:
-                o.posZ = toInt16(pz + j * S);
+                o.posZ = platform::truncToInt16(pz + j * S);
                 break;
             case 7: {
                 const content::ObjectRecord& prev = objects[t - 1];
-                o.sizeA = toInt16(double(prev.sizeA * spacing) / 256);
-                o.sizeB = toInt16(double(prev.sizeB * spacing) / 256);
-                o.sizeC = toInt16(double(prev.sizeC * spacing) / 256);
+                o.sizeA = platform::truncToInt16(double(prev.sizeA * spacing) / 256);
+                o.sizeB = platform::truncToInt16(double(prev.sizeB * spacing) / 256);
+                o.sizeC = platform::truncToInt16(double(prev.sizeC * spacing) / 256);
                 break;
             }
             case 8: {
                 const double a2 = double(360 * j / r.copies) * kDegree;
-                o.posX = toInt16(px - S * std::cos(a2));
-                o.posY = toInt16(py - S * std::sin(a2));
+                o.posX = platform::truncToInt16(px - S * std::cos(a2));
+                o.posY = platform::truncToInt16(py - S * std::sin(a2));
                 break;
             }
             case 9: {
@@ -150,18 +147,18 @@ void replicate(int s, int i) {
             case 14: {
                 // Products in 32-bit integers, the division in floating point.
                 auto offset = [&] { return double((platform::rand() - 16384) * spacing) / 256; };
-                o.posX = toInt16(o.posX + offset());
-                if (mode == 13) o.posY = toInt16(o.posY + offset());
-                o.posZ = toInt16(o.posZ + offset());
+                o.posX = platform::truncToInt16(o.posX + offset());
+                if (mode == 13) o.posY = platform::truncToInt16(o.posY + offset());
+                o.posZ = platform::truncToInt16(o.posZ + offset());
                 break;
             }
             case 15: {
                 const double radius = 64.0 * S;
                 const double phi = 7.0 * platform::rand() / 32768;
                 const double theta = 7.0 * platform::rand() / 32768;
-                o.posX = toInt16(o.posX - std::sin(theta) * std::cos(phi) * radius);
-                o.posY = toInt16(o.posY + std::cos(theta) * std::cos(phi) * radius);
-                o.posZ = toInt16(o.posZ - std::sin(phi) * radius);
+                o.posX = platform::truncToInt16(o.posX - std::sin(theta) * std::cos(phi) * radius);
+                o.posY = platform::truncToInt16(o.posY + std::cos(theta) * std::cos(phi) * radius);
+                o.posZ = platform::truncToInt16(o.posZ - std::sin(phi) * radius);
                 break;
             }
             default:

@@ -87,8 +87,8 @@ void buildTexture(int slot, int kind, int sizeCode, int opCount, const uint8_t*&
     createSlot(slot, gen.textureSize, kind);
     // Operators whose layer (and the copy after it) would not fit the stack are read
     // but not run; a size whose layer 0 does not fit builds nothing.
-    const size_t capacity = layerCapacity();
     const size_t bytes = layerBytes();
+    const size_t capacity = bytes ? layerCapacity() : 0;
     if (capacity == 0) {
         for (int k = 1; k < opCount; ++k) readOperator(stream, opArgCount);
         return;
