@@ -1,10 +1,16 @@
 // Accessors for the built-in show data.
 #include "content/show_data.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "content/loader.h"
+#include "texgen/generator.h"
 
 extern "C" const unsigned char kShowContent[];
 extern "C" const unsigned long kShowContent_size;
+extern "C" const unsigned char kShowFont[];
+extern "C" const unsigned long kShowFont_size;
 extern "C" const unsigned char kSongNotePatterns[], kSongPatternOrder[], kSongUnitStreams[],
     kSongParameters[], kSongDelayLengths[];
 extern "C" const unsigned long kSongNotePatterns_size, kSongPatternOrder_size,
@@ -22,6 +28,12 @@ ContentBlob builtInContent() {
 
 void useBuiltInContent() {
     useContent(builtInContent());
+}
+
+void loadBuiltInFont() {
+    // The compiler writes the whole layout; a shorter file would leave the rest as it was.
+    const size_t size = std::min<size_t>(kShowFont_size, sizeof texgen::gen.fontData);
+    std::memcpy(texgen::gen.fontData, kShowFont, size);
 }
 
 synth::SongTables builtInSong() {

@@ -1,6 +1,7 @@
 // riziviz-datac: compiles the show's sources in data/ at build time (the same
 // compilers as riziviz-tool, without the built-in show that they produce).
 //   riziviz-datac content SRC OUT
+//   riziviz-datac font SRC OUT
 //   riziviz-datac song SRC OUTDIR   (the five song tables as files in OUTDIR)
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "cli.h"
 #include "source/content_source.h"
+#include "source/font_compiler.h"
 #include "source/lexer.h"
 #include "source/song_source.h"
 
@@ -28,6 +30,14 @@ int compileSongSource(const char* source, const char* outputDir) {
     return 0;
 }
 
+int compileFontSource(const char* source, const char* output) {
+    const std::vector<uint8_t> text = tool::readFile(source);
+    const std::vector<uint8_t> font =
+        tool::compileFont(std::string(text.begin(), text.end()), source);
+    tool::writeFile(output, font.data(), font.size());
+    return 0;
+}
+
 struct Compiler {
     const char* kind;
     int (*run)(const char* source, const char* output);
@@ -35,6 +45,7 @@ struct Compiler {
 
 const Compiler kCompilers[] = {
     {"content", compileContentSource},
+    {"font", compileFontSource},
     {"song", compileSongSource},
 };
 

@@ -11,6 +11,8 @@ namespace content {
 ContentBlob builtInContent();
 // Hands the built-in content to loadContent.
 void useBuiltInContent();
+// Copies the built-in title font into texgen::gen.fontData (for the text operator).
+void loadBuiltInFont();
 // The built-in song's five tables (for synth::synth.song).
 synth::SongTables builtInSong();
 

@@ -11,9 +11,11 @@ namespace texgen {
 
 namespace {
 
-// The pending lists hold N^2 entries, up to N = 1024; deferrals beyond them are
-// dropped (such a pixel can still be reached from another entry).
-constexpr size_t kMaxPending = 1024 * 1024;
+// Every visit that defers comes from a painted pixel (three neighbours and the next
+// column) or from the seed's four, so a fill defers at most 4 N^2 entries; a full fill
+// of a uniform layer defers about N^2. The lists hold that bound up to N = 1024;
+// deferrals beyond them are dropped (such a pixel may still be reached from another).
+constexpr size_t kMaxPending = 4 * 1024 * 1024;
 constexpr int kVisitsPerEntry = 100;
 
 struct FloodFill {
@@ -34,41 +36,44 @@ inline int brightness(const uint8_t* pixel) {
     return (pixel[0] + pixel[1] + pixel[2]) / 3;
 }
 
-inline bool marked(int x, int y) {
-    return fill.marks[size_t(y) * fill.n + x] != 0;
-}
-
-void paint(int x, int y) {
-    const size_t p = size_t(y) * fill.n + x;
+inline void paint(size_t p) {
     fill.marks[p] = 1;
-    uint8_t* pixel = fill.pixels + 4 * p;
-    pixel[0] = fill.blue;
-    pixel[1] = fill.green;
-    pixel[2] = fill.red;
+    fill.pixels[4 * p + 0] = fill.blue;
+    fill.pixels[4 * p + 1] = fill.green;
+    fill.pixels[4 * p + 2] = fill.red;
 }
 
+void defer(int x, int y) {
+    if (fill.pendingCount == fill.pendingCapacity) return;
+    fill.pendingX[fill.pendingCount] = uint16_t(x);
+    fill.pendingY[fill.pendingCount] = uint16_t(y);
+    ++fill.pendingCount;
+}
+
+// Visits (x, y) and, while it gets painted, the pixels to its right. A neighbour that
+// is outside the layer or already marked would return at once, so it is not called.
 void visit(int x, int y) {
     const int n = fill.n;
+    uint8_t* const marks = fill.marks;
+    uint8_t* const pixels = fill.pixels;
+    const int low = fill.reference - fill.tolerance, high = fill.reference + fill.tolerance;
     for (;; ++x) {
-        if (x < 0 || x >= n || y < 0 || y >= n || marked(x, y)) return;
-        const int b = brightness(fill.pixels + 4 * (size_t(y) * n + x));
-        if (!(fill.reference - fill.tolerance < b && b < fill.reference + fill.tolerance)) return;
+        if (x < 0 || x >= n || y < 0 || y >= n) return;
+        const size_t p = size_t(y) * n + x;
+        if (marks[p]) return;
+        const int b = brightness(pixels + 4 * p);
+        if (!(low < b && b < high)) return;
         if (++fill.visits >= kVisitsPerEntry) {
-            if (fill.pendingCount < fill.pendingCapacity) {
-                fill.pendingX[fill.pendingCount] = uint16_t(x);
-                fill.pendingY[fill.pendingCount] = uint16_t(y);
-                ++fill.pendingCount;
-            }
+            defer(x, y);
             return;
         }
-        const bool touches = (x + 1 <= n - 1 && marked(x + 1, y)) ||
-                             (y + 1 <= n - 1 && marked(x, y + 1)) ||
-                             (y - 1 >= 0 && marked(x, y - 1)) || (x - 1 >= 0 && marked(x - 1, y));
+        const bool touches = (x + 1 <= n - 1 && marks[p + 1]) || (y + 1 <= n - 1 && marks[p + n]) ||
+                             (y - 1 >= 0 && marks[p - n]) || (x - 1 >= 0 && marks[p - 1]);
         if (!touches) return;
-        paint(x, y);
-        visit(x - 1, y);
-        visit(x, y - 1);
-        visit(x, y + 1);
+        paint(p);
+        if (x > 0 && !marks[p - 1]) visit(x - 1, y);
+        if (y > 0 && !marks[p - n]) visit(x, y - 1);
+        if (y + 1 < n && !marks[p + n]) visit(x, y + 1);
     }
 }
 
@@ -91,10 +96,10 @@ void floodFill(OperatorRecord& op) {
     fill.reference = brightness(fill.pixels + 4 * (size_t(sy) * n + sx));
     std::memset(fill.marks, 0, pixels);
     fill.pendingCount = 0;
-    fill.pendingCapacity = std::min(pixels, kMaxPending);
+    fill.pendingCapacity = std::min(4 * pixels, kMaxPending);
     fill.visits = 0;
 
-    paint(sx, sy);
+    paint(size_t(sy) * n + sx);
     // Neighbours clamped to 0..N: a coordinate of N is then rejected by the visit.
     auto clampSide = [n](int v) { return std::clamp(v, 0, n); };
     visit(clampSide(sx - 1), sy);

@@ -24,6 +24,8 @@ struct GeneratorTables {
     // Value noise: per octave and column the cell index and the fraction.
     int32_t noiseCell[kMaxOctaves][kMaxSide];
     int32_t noiseFraction[kMaxOctaves][kMaxSide];
+    int32_t noiseSpan[kMaxOctaves];
+    int32_t noiseContribution[kMaxOctaves][256];
     int32_t noiseSum[kMaxSide];
 };
 
@@ -135,32 +137,33 @@ inline void noisePosition(int x, int h, int s, int octave, int32_t& cell, int32_
 }
 
 // Linear blend a * (1 - f) + b * f, truncated, with f = fraction / 2^23; the products
-// are exact in double, so the integer form gives the same result.
+// are exact in double, so the integer form gives the same result. |b - a| * fraction
+// stays below 255 * 2^23 < 2^31.
 inline int32_t blend(int32_t a, int32_t b, int32_t fraction) {
-    return a + int32_t((int64_t(b - a) * fraction) >> 23);
+    return a + ((b - a) * fraction >> 23);
 }
 
 // Adds one octave's contribution for row y into tables.noiseSum. `Checked` reads bytes
 // past the noise table as 0 (only when the table does not fit the scratch memory).
 template <bool Checked>
-void noiseOctaveRow(int n, int y, int s, int octave, int limit, const int32_t* cell,
-                    const int32_t* fraction, const uint8_t* noise, size_t stored) {
+void noiseOctaveRow(int n, int y, int octave, const uint8_t* noise, size_t stored) {
     int32_t rowCell, rowFraction;
-    noisePosition(y, n / 2, s, octave, rowCell, rowFraction);
+    noisePosition(y, n / 2, tables.noiseSpan[octave], 1 << octave, rowCell, rowFraction);
     const size_t top = size_t(rowCell) * n;
     const size_t bottom = top + n;
     auto at = [&](size_t index) -> int32_t {
         if constexpr (Checked) return index < stored ? noise[index] : 0;
         return noise[index];
     };
-    const int weight = octave + 2;
+    const int32_t* cell = tables.noiseCell[octave];
+    const int32_t* fraction = tables.noiseFraction[octave];
+    const int32_t* contribution = tables.noiseContribution[octave];
     for (int x = 0; x < n; ++x) {
         const size_t c = size_t(cell[x]);
         const int32_t f = fraction[x];
         const int32_t upper = blend(at(top + c), at(top + c + 1), f);
         const int32_t lower = blend(at(bottom + c), at(bottom + c + 1), f);
-        const int32_t q = blend(upper, lower, rowFraction);
-        tables.noiseSum[x] += q * weight / limit;
+        tables.noiseSum[x] += contribution[blend(upper, lower, rowFraction)];
     }
 }
 
@@ -183,28 +186,27 @@ void cloudNoise(OperatorRecord& op) {
     for (size_t t = stored; t < count; ++t) platform::rand();
     if (limit <= 1) return;
 
-    int octaveCount = 0;
-    int spans[kMaxOctaves];
-    for (int o = 1; o < limit && octaveCount < kMaxOctaves; o *= 2) {
+    // Octave o = 2^k: span s = o * detail / limit (at least 1), and the contribution
+    // q * (o + 2) / limit of each blended value q.
+    int octaves = 0;
+    for (int o = 1; o < limit && octaves < kMaxOctaves; o *= 2, ++octaves) {
         const int s = std::max(o * detail / limit, 1);
-        spans[octaveCount] = s;
+        tables.noiseSpan[octaves] = s;
         for (int x = 0; x < n; ++x)
-            noisePosition(x, n / 2, s, o, tables.noiseCell[octaveCount][x],
-                          tables.noiseFraction[octaveCount][x]);
-        ++octaveCount;
+            noisePosition(x, n / 2, s, o, tables.noiseCell[octaves][x],
+                          tables.noiseFraction[octaves][x]);
+        for (int q = 0; q < 256; ++q) tables.noiseContribution[octaves][q] = q * (o + 2) / limit;
     }
     // The largest index read: U and V are below N + 128 + 1 for every octave.
-    const size_t highest = size_t(n + 130) * n + n + 130;
+    const bool checked = size_t(n + 130) * n + n + 130 >= stored;
     uint8_t* out = op.currentLayer;
     for (int y = 0; y < n; ++y) {
         std::fill(tables.noiseSum, tables.noiseSum + n, 0);
-        for (int k = 0, o = 1; k < octaveCount; ++k, o *= 2) {
-            if (highest < stored)
-                noiseOctaveRow<false>(n, y, spans[k], o, limit, tables.noiseCell[k],
-                                      tables.noiseFraction[k], noise, stored);
+        for (int k = 0; k < octaves; ++k) {
+            if (checked)
+                noiseOctaveRow<true>(n, y, k, noise, stored);
             else
-                noiseOctaveRow<true>(n, y, spans[k], o, limit, tables.noiseCell[k],
-                                     tables.noiseFraction[k], noise, stored);
+                noiseOctaveRow<false>(n, y, k, noise, stored);
         }
         uint8_t* row = out + size_t(y) * n * 4;
         for (int x = 0; x < n; ++x)

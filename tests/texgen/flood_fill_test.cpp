@@ -89,10 +89,13 @@ TEST_F(FloodFillTest, ToleranceZeroPaintsOnlyTheSeed) {
 }
 
 TEST_F(FloodFillTest, LargeRegionsAreFinishedThroughThePendingLists) {
-    // A whole 64 x 64 layer of one brightness: far more than a hundred pixels per visit.
-    setPrevious(std::vector<std::string>(64, std::string(64, '5')));
+    // A whole 1024 x 1024 layer of one brightness: far more than a hundred pixels per
+    // visit, and the pending lists must hold what the fill defers.
+    setPrevious(std::vector<std::string>(1024, std::string(1024, '5')));
     run(texgen::floodFill, {128, 128, 200, 40, 10, 1});
-    EXPECT_EQ(filled().size(), 64u * 64u);
+    size_t painted = 0;
+    for (size_t p = 0; p < 1024 * 1024; ++p) painted += texgen::layer(1)[4 * p + 2] == 200;
+    EXPECT_EQ(painted, 1024u * 1024u);
     expectNextLayerUntouched();
 }
 

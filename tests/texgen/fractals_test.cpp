@@ -1,5 +1,6 @@
 // Fractal generators: Mandelbrot and Julia escape counts, the fern's point sequence.
 #include "operator_fixture.h"
+#include "platform/numbers.h"
 #include "platform/random.h"
 
 namespace {
@@ -52,6 +53,57 @@ TEST_F(OperatorTest, JuliaCountsStepsWithTheLateEscapeTest) {
     EXPECT_EQ(grey(31, 16), 11);
     EXPECT_EQ(grey(16, 31), 11);
     expectAlphaKept();
+}
+
+// The escape-time rules pixel by pixel, written out as stated.
+int mandelbrotReference(const int* a, int n, int x, int y) {
+    const double dx = platform::toSingle(a[1] * 10 * 0.000125 / n);
+    const double dy = platform::toSingle(a[3] * 10 * 0.000125 / n);
+    double im = a[2] * 10 * 0.000125 - 0.777;
+    for (int i = 0; i < y; ++i) im += dy;
+    double re = platform::toSingle(a[0] * 10 * 0.000125 - 0.777);
+    for (int j = 0; j < x; ++j) re = platform::toSingle(re + dx);
+    double zr = re, zi = im;
+    for (int k = 0; k < 256; ++k) {
+        if (zr * zr + zi * zi > 16) return k;
+        const double next = platform::toSingle(zr * zr - zi * zi + re);
+        zi = 2 * zr * zi + im;
+        zr = next;
+    }
+    return 255;
+}
+
+int juliaReference(const int* a, int n, int x, int y) {
+    const double cr = platform::toSingle(-a[0] * 20 * 0.000125);
+    const double ci = platform::toSingle(-a[1] * 20 * 0.000125);
+    double zr = float(x) / float(n), zi = float(y) / float(n), m = 1;
+    float f = 120;
+    while (m < 4) {
+        m = zr * zr + zi * zi;
+        const double next = platform::toSingle(zr * zr - zi * zi + cr);
+        zi = platform::toSingle(2 * zr * zi + ci);
+        zr = next;
+        f -= 1;
+        if (f <= 0) break;
+    }
+    const int v = 255 - int(f * (1.0 / 120) * 255);
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+TEST_F(OperatorTest, FractalsMatchThePixelByPixelRules) {
+    const int cases[][4] = {
+        {0, 255, 0, 255}, {100, 40, 60, 90}, {255, 0, 3, 255}, {17, 200, 200, 31}};
+    for (const auto& a : cases) {
+        setUpLayers(64);
+        run(texgen::mandelbrot, {a[0], a[1], a[2], a[3]});
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(grey(x, y), mandelbrotReference(a, 64, x, y)) << x << "," << y;
+        run(texgen::julia, {a[0], a[1]});
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(grey(x, y), juliaReference(a, 64, x, y)) << x << "," << y;
+    }
 }
 
 // The n-th result of the generator after srand(seed) (n from 1).
