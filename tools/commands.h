@@ -14,5 +14,8 @@ struct Command {
 int runContent(int argc, char** argv);
 int runTextures(int argc, char** argv);
 int runSong(int argc, char** argv);
+int runFrame(int argc, char** argv);
+int runVideo(int argc, char** argv);
+int runSheet(int argc, char** argv);
 
 }  // namespace tool

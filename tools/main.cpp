@@ -17,6 +17,12 @@ const Command kCommands[] = {
      runTextures},
     {"song", "build SRC -o DIR | check SRC | dump DIR [-o SRC] | wav [--song DIR] -o FILE.wav",
      "compile, check, decompile or render the song", runSong},
+    {"frame", "--time S | --scene S --camera C  -o FILE.png [--size WxH] [--content BLOB]",
+     "render one frame of the show headless as a PNG", runFrame},
+    {"video", "-o FILE.mp4 [--size WxH] [--fps N] [--from S] [--to S] [--msaa N] [...]",
+     "render the show with its music to a video file through ffmpeg", runVideo},
+    {"sheet", "-o FILE.png [--every S] [--size WxH] [--content BLOB]",
+     "a contact sheet: a frame every few seconds with its show time", runSheet},
     {nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -14,8 +14,12 @@ double now() {
 }
 }  // namespace
 
-Progress::Progress(std::string label, uint64_t total)
-    : label_(std::move(label)), total_(total ? total : 1), start_(now()), tty_(isatty(2)) {}
+Progress::Progress(std::string label, uint64_t total, const char* unit)
+    : label_(std::move(label)),
+      total_(total ? total : 1),
+      unit_(unit),
+      start_(now()),
+      tty_(isatty(2)) {}
 
 void Progress::update(uint64_t done) {
     if (!tty_) return;
@@ -27,9 +31,11 @@ void Progress::update(uint64_t done) {
     const int filled = int(fraction * width);
     const double elapsed = t - start_;
     const double left = fraction > 0 ? elapsed * (1 - fraction) / fraction : 0;
-    std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%  %llu/%llu  %.0fs left ", label_.c_str(), filled,
+    std::fprintf(stderr, "\r%s [%.*s%*s] %3d%%  %llu/%llu", label_.c_str(), filled,
                  "##############################", width - filled, "", int(fraction * 100),
-                 (unsigned long long)done, (unsigned long long)total_, left);
+                 (unsigned long long)done, (unsigned long long)total_);
+    if (unit_ && elapsed > 0) std::fprintf(stderr, "  %.1f %s/s", double(done) / elapsed, unit_);
+    std::fprintf(stderr, "  %.0fs left ", left);
     std::fflush(stderr);
 }
 

@@ -5,16 +5,18 @@
 
 namespace tool {
 
-// A one-line progress bar on stderr, drawn only when stderr is a terminal.
+// A one-line progress bar on stderr, drawn only when stderr is a terminal. With a
+// unit ("frames") it also shows the speed in units per second.
 class Progress {
 public:
-    Progress(std::string label, uint64_t total);
+    Progress(std::string label, uint64_t total, const char* unit = nullptr);
     void update(uint64_t done);
     void finish();
 
 private:
     std::string label_;
     uint64_t total_;
+    const char* unit_;
     double start_;
     double lastDraw_ = -1.0;
     bool tty_;

@@ -1,0 +1,72 @@
+// riziviz-tool frame: one frame of the show as a PNG, headless, either at a show
+// time (the timeline replayed up to it) or of one scene through one camera.
+#include <cmath>
+#include <cstdio>
+
+#include "capture/show_runner.h"
+#include "cli.h"
+#include "content/scene_database.h"
+
+namespace tool {
+
+namespace {
+
+const char kUsage[] =
+    "usage: riziviz-tool frame --time S -o FILE.png [--size WxH] [--fps N]\n"
+    "                          [--content BLOB]\n"
+    "       riziviz-tool frame --scene S --camera C -o FILE.png [--size WxH]\n"
+    "                          [--content BLOB]\n"
+    "Renders one frame without a window and writes it as an opaque PNG.\n"
+    "  --time S        show time in seconds: the timeline runs from show start frame by\n"
+    "                  frame at the video rate (--fps, default 60) up to S, so a time\n"
+    "                  gives the same picture in every run and the same picture as\n"
+    "                  that frame of a video at that rate\n"
+    "  --scene, --camera  draw scene S (0..63) through camera C (0..255) without the\n"
+    "                  timeline\n"
+    "  --size WxH      frame size (default 800x600)\n"
+    "  --content BLOB  compiled content file instead of the built-in show\n";
+
+}  // namespace
+
+int runFrame(int argc, char** argv) {
+    const Args args =
+        parseArgs(argc, argv, 1, {"time", "scene", "camera", "size", "fps", "content"}, {"help"});
+    if (args.flag("help")) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    const bool atTime = args.has("time");
+    const bool ofScene = args.has("scene") || args.has("camera");
+    if (!args.has("output") || !args.positional.empty() || atTime == ofScene ||
+        (ofScene && !(args.has("scene") && args.has("camera")))) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 1;
+    }
+    int width = 800, height = 600;
+    if (args.has("size")) parseSize(args.get("size"), width, height);
+    const ShowData data = readShowData(args.get("content"), "");
+    if (atTime) {
+        const double seconds = args.number("time", 0.0);
+        if (!(seconds >= 0 && seconds <= 24 * 3600.0))
+            fail("--time must lie between 0 and 24 hours");
+        FrameGrid grid;
+        grid.fps = int(args.integer("fps", 60));
+        if (grid.fps < 1 || grid.fps > 1000) fail("--fps must be 1 to 1000");
+        loadShow(data, nullptr, width, height, gfx::D3DMULTISAMPLE_NONE);
+        startShow();
+        // Whole milliseconds, rounded down like the video's frame times (a hair of
+        // tolerance, so that 0.29 s is 290 ms).
+        drawShowFrame(grid, uint32_t(std::floor(seconds * 1000.0 + 1e-6)));
+    } else {
+        const long sceneIndex = args.integer("scene", 0), camera = args.integer("camera", 0);
+        if (sceneIndex < 0 || sceneIndex >= content::kSceneCount) fail("--scene must be 0 to 63");
+        if (camera < 0 || camera >= content::kCameraCount) fail("--camera must be 0 to 255");
+        loadShow(data, nullptr, width, height, gfx::D3DMULTISAMPLE_NONE);
+        drawSceneFrame(int(sceneIndex), int(camera));
+    }
+    writeFramePng(args.get("output"));
+    unloadShow();
+    return 0;
+}
+
+}  // namespace tool
