@@ -51,6 +51,7 @@ int runTextures(int argc, char** argv) {
     std::unique_ptr<gfx::Device> device = gfx::createStateOnlyDevice();
     content::display.device = device.get();
     texgen::reserveGeneratorMemory();
+    content::loadBuiltInFont();
     content::loadContent();
 
     int written = 0;
