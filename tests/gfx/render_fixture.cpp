@@ -96,18 +96,31 @@ void RenderTest::createDevice(int w, int h, D3DMULTISAMPLE_TYPE samples) {
     device->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
 }
 
+std::vector<Vertex> RenderTest::clipQuad(double x0, double y0, double x1, double y1, float z,
+                                         D3DCOLOR colour) const {
+    const Vertex a{float(x0), float(y0), z, 0, 0, -1, colour, 0, 0};
+    Vertex b = a, c = a, d = a;
+    b.x = c.x = float(x1);
+    c.y = d.y = float(y1);
+    return {a, b, c, a, c, d};
+}
+
+std::vector<Vertex> RenderTest::screenQuad(double x0, double y0, double x1, double y1, float z,
+                                           D3DCOLOR colour) const {
+    // Screen X = (1 + x) W / 2 and Y = (1 - y) H / 2.
+    auto cx = [&](double x) { return 2.0 * x / width - 1.0; };
+    auto cy = [&](double y) { return 1.0 - 2.0 * y / height; };
+    return clipQuad(cx(x0), cy(y0), cx(x1), cy(y1), z, colour);
+}
+
 std::vector<Vertex> RenderTest::pixelQuad(int x0, int y0, int x1, int y1, float z, D3DCOLOR colour,
                                           float u, float v) const {
-    // Screen X = (1 + x) W / 2 and Y = (1 - y) H / 2, pixel centres at integers.
-    auto nx = [&](double px) { return float(2.0 * (px - 0.5) / width - 1.0); };
-    auto ny = [&](double py) { return float(1.0 - 2.0 * (py - 0.5) / height); };
-    const Vertex a{nx(x0), ny(y0), z, 0, 0, -1, colour, u, v};
-    Vertex b = a, c = a, d = a;
-    b.x = nx(x1);
-    c.x = nx(x1);
-    c.y = ny(y1);
-    d.y = ny(y1);
-    return {a, b, c, a, c, d};
+    std::vector<Vertex> quad = screenQuad(x0 - 0.5, y0 - 0.5, x1 - 0.5, y1 - 0.5, z, colour);
+    for (Vertex& corner : quad) {
+        corner.u = u;
+        corner.v = v;
+    }
+    return quad;
 }
 
 void RenderTest::draw(const std::vector<Vertex>& triangles) {

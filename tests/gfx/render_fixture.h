@@ -55,6 +55,12 @@ class RenderTest : public ::testing::Test {
     // unless the vertices are edited before drawing.
     std::vector<Vertex> pixelQuad(int x0, int y0, int x1, int y1, float z, D3DCOLOR colour,
                                   float u = 0.0f, float v = 0.0f) const;
+    // Quad with corners given in clip space (x right, y up) or in device screen
+    // coordinates (X right, Y down, pixel centres at integers).
+    std::vector<Vertex> clipQuad(double x0, double y0, double x1, double y1, float z,
+                                 D3DCOLOR colour) const;
+    std::vector<Vertex> screenQuad(double x0, double y0, double x1, double y1, float z,
+                                   D3DCOLOR colour) const;
     void draw(const std::vector<Vertex>& triangles);
     void clear(D3DCOLOR colour);
     Image readBack();
