@@ -91,18 +91,22 @@ void hueRotate(OperatorRecord& op) {
     const double w2 = hueWheel[i2];
     const int bias = 2 * a[1] - 256;
     const int gain = 4 * a[2];
-    auto scale = [bias, gain](double s) {
-        const double v = (s * (1.0 / 252) * 0.5 + bias) * gain * (1.0 / 256);
-        return uint8_t(std::clamp(v, 0.0, 255.0));
-    };
+    // Every weight is a multiple of 6, so each weighted sum s is an exact integer
+    // multiple of 6 (at most 3 x 255 x 252): the mix reads its result from a table.
+    static uint8_t scaled[3 * 255 * 42 + 1];
+    for (int i = 0; i <= 3 * 255 * 42; ++i) {
+        const double v = (6.0 * i * (1.0 / 252) * 0.5 + bias) * gain * (1.0 / 256);
+        scaled[i] = uint8_t(std::clamp(v, 0.0, 255.0));
+    }
+    const int k0 = int(w0) / 6, k1 = int(w1) / 6, k2 = int(w2) / 6;
     const uint8_t* prev = previousLayer();
     uint8_t* out = op.currentLayer;
     const size_t bytes = layerBytes();
     for (size_t i = 0; i < bytes; i += 4) {
         const int b = prev[i], g = prev[i + 1], r = prev[i + 2];
-        out[i] = scale(b * w2 + g * w1 + r * w0);
-        out[i + 1] = scale(g * w0 + b * w1 + r * w2);
-        out[i + 2] = scale(r * w1 + g * w2 + b * w0);
+        out[i] = scaled[b * k2 + g * k1 + r * k0];
+        out[i + 1] = scaled[g * k0 + b * k1 + r * k2];
+        out[i + 2] = scaled[r * k1 + g * k2 + b * k0];
         out[i + 3] = prev[i + 3];
     }
 }

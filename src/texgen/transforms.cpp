@@ -7,6 +7,7 @@
 
 #include "texgen/layer_access.h"
 #include "texgen/operators.h"
+#include "texgen/packed_pixels.h"
 
 namespace texgen {
 namespace {
@@ -14,14 +15,6 @@ namespace {
 // Degrees to radians with 3.14 for pi, as the stored textures were made.
 constexpr double kDegToRad314 = 0.017444444444444446;
 constexpr double kDegToRad = 0.017453292519943295;
-
-// Bytewise min(a + b, 255) on the four bytes of a pixel.
-inline uint32_t addSaturated(uint32_t a, uint32_t b) {
-    const uint32_t low = (a & 0x7F7F7F7Fu) + (b & 0x7F7F7F7Fu);
-    const uint32_t high = (a ^ b) & 0x80808080u;
-    const uint32_t carry = ((a & b) | (high & low)) & 0x80808080u;
-    return (low ^ high) | ((carry >> 7) * 0xFFu);
-}
 
 // Writes into the colour bytes of `dst` the picture of `src` rotated by angle x 1.40625
 // degrees and zoomed about the centre; where the source falls outside, black.
@@ -89,6 +82,70 @@ void scrollLayer(OperatorRecord& op, int a1, int a2, int mode) {
     }
 }
 
+// One row of `spin`: starts from black with the pixel's own alpha, then for every angle
+// takes the pixel of `image` that the turn about the centre brings there. Mode 0 adds
+// all four bytes (the sums saturate once at the end, which equals saturating every
+// step); mode 1 keeps the brightest colour bytes.
+template <int kMode>
+void spinRow(const uint8_t* image, uint8_t* out, int y, const double* cosines, const double* sines,
+             int angles) {
+    const int n = gen.textureSize;
+    const int g = n / 2;
+    // Mode 0: bytes 0 and 2, and bytes 1 and 3, as 16-bit sums (24 samples fit).
+    // Mode 1: the pixel itself.
+    static uint32_t evens[1024], odds[1024];
+    for (int x = 0; x < n; ++x) {
+        const uint32_t alpha = image[(size_t(y) * n + x) * 4 + 3];
+        evens[x] = kMode == 0 ? 0 : alpha << 24;
+        odds[x] = alpha << 16;
+    }
+    for (int i = 0; i < angles; ++i) {
+        const double cosT = cosines[i];
+        const double sinT = sines[i];
+        const double rowSin = sinT * (y - g);
+        const double rowCos = cosT * (y - g);
+        // The sample position of column x, when it lies strictly inside the layer.
+        auto inside = [&](int x) {
+            const double sx = g + ((x - g) * cosT - rowSin);
+            const double sy = g + ((x - g) * sinT + rowCos);
+            return sx > 0 && sx < n && sy > 0 && sy < n;
+        };
+        auto take = [&](int x) {
+            const double sx = g + ((x - g) * cosT - rowSin);
+            const double sy = g + ((x - g) * sinT + rowCos);
+            const uint32_t sample = loadPixel(image + (size_t(int(sy)) * n + int(sx)) * 4);
+            if (kMode == 0) {
+                evens[x] += sample & 0x00FF00FFu;
+                odds[x] += (sample >> 8) & 0x00FF00FFu;
+            } else {
+                uint32_t m = evens[x];
+                for (int k = 0; k < 24; k += 8)
+                    m = (m & ~(0xFFu << k)) | std::max(m & (0xFFu << k), sample & (0xFFu << k));
+                evens[x] = m;
+            }
+        };
+        // Both coordinates move monotonically along the row, so the columns with a sample
+        // form one run: a block whose ends both have one needs no further tests.
+        for (int x0 = 0; x0 < n; x0 += 16) {
+            if (inside(x0) && inside(x0 + 15)) {
+                for (int x = x0; x < x0 + 16; ++x) take(x);
+            } else {
+                for (int x = x0; x < x0 + 16; ++x)
+                    if (inside(x)) take(x);
+            }
+        }
+    }
+    for (int x = 0; x < n; ++x) {
+        uint32_t pixel = evens[x];
+        if (kMode == 0) {
+            const uint32_t e = evens[x], o = odds[x];
+            pixel = std::min(e & 0xFFFFu, 255u) | std::min(o & 0xFFFFu, 255u) << 8 |
+                    std::min(e >> 16, 255u) << 16 | std::min(o >> 16, 255u) << 24;
+        }
+        storePixel(out + 4 * size_t(x), pixel);
+    }
+}
+
 }  // namespace
 
 void rotoZoom(OperatorRecord& op) {
@@ -104,10 +161,9 @@ void rotoStamp(OperatorRecord& op) {
     uint8_t* stamp = scratchLayer(1);
     std::memcpy(source, stackLayer(std::max(a[2], 1)), layerBytes());
     rotateZoom(source, stamp, a[0], a[1], a[4], a[3], 64, 64);
-    uint32_t* out = reinterpret_cast<uint32_t*>(op.currentLayer);
-    const uint32_t* add = reinterpret_cast<const uint32_t*>(stamp);
-    const size_t pixels = size_t(gen.textureSize) * gen.textureSize;
-    for (size_t i = 0; i < pixels; ++i) out[i] = addSaturated(out[i], add[i] & 0x00FFFFFFu);
+    uint8_t* out = op.currentLayer;
+    for (size_t i = 0; i < layerBytes(); i += 4)
+        storePixel(out + i, addSaturated(loadPixel(out + i), loadPixel(stamp + i) & 0x00FFFFFFu));
 }
 
 void scroll(OperatorRecord& op) {
@@ -118,47 +174,28 @@ void spin(OperatorRecord& op) {
     const int* a = op.opArgs;
     scrollLayer(op, a[0], a[1], 0);
     if (!scratchFits()) return;
-    const int n = gen.textureSize;
-    const size_t pixels = size_t(n) * n;
-    const uint32_t* image = reinterpret_cast<const uint32_t*>(op.currentLayer);
-    uint32_t* sum = reinterpret_cast<uint32_t*>(scratchLayer(0));
-    for (size_t i = 0; i < pixels; ++i) sum[i] = image[i] & 0xFF000000u;
     const int mode = a[3];
     const int step = std::max(a[2] * 360 / 256, 15);
-    const int g = n / 2;
-    // Per-column products for one angle (the scratch area limits the side to 1024).
-    static double colCos[1024], colSin[1024];
-    const int lastAngle = mode == 0 || mode == 1 ? 360 : 0;  // other modes add nothing
-    for (int e = 0; e < lastAngle; e += step) {
-        const double t = e * kDegToRad;
-        const double cosT = std::cos(t);
-        const double sinT = std::sin(t);
-        for (int x = 0; x < n; ++x) {
-            colCos[x] = (x - g) * cosT;
-            colSin[x] = (x - g) * sinT;
-        }
-        for (int y = 0; y < n; ++y) {
-            const double rowSin = sinT * (y - g);
-            const double rowCos = cosT * (y - g);
-            uint32_t* row = sum + size_t(y) * n;
-            for (int x = 0; x < n; ++x) {
-                const double sx = g + (colCos[x] - rowSin);
-                const double sy = g + (colSin[x] + rowCos);
-                if (!(sx > 0 && sx < n && sy > 0 && sy < n)) continue;
-                const uint32_t sample = image[size_t(int(sy)) * n + int(sx)];
-                if (mode == 0) {
-                    row[x] = addSaturated(row[x], sample);
-                } else {
-                    const uint32_t s = row[x];
-                    uint32_t m = s & 0xFF000000u;
-                    for (int k = 0; k < 24; k += 8)
-                        m |= std::max((s >> k) & 0xFFu, (sample >> k) & 0xFFu) << k;
-                    row[x] = m;
-                }
-            }
+    double cosines[24], sines[24];
+    int angles = 0;
+    if (mode == 0 || mode == 1) {  // other modes add nothing
+        for (int e = 0; e < 360; e += step) {
+            const double t = e * kDegToRad;
+            cosines[angles] = std::cos(t);
+            sines[angles] = std::sin(t);
+            ++angles;
         }
     }
-    std::memcpy(op.currentLayer, sum, pixels * 4);
+    const int n = gen.textureSize;
+    const uint8_t* image = op.currentLayer;
+    for (int y = 0; y < n; ++y) {
+        uint8_t* row = scratchLayer(0) + size_t(y) * n * 4;
+        if (mode == 0)
+            spinRow<0>(image, row, y, cosines, sines, angles);
+        else
+            spinRow<1>(image, row, y, cosines, sines, angles);
+    }
+    std::memcpy(op.currentLayer, scratchLayer(0), layerBytes());
 }
 
 void tile(OperatorRecord& op) {

@@ -166,9 +166,12 @@ void channelZoom(OperatorRecord& op) {
             const uint8_t* px = prev + (size_t(y) * n + x) * 4;
             int value[3];
             for (int k = 0; k < 3; ++k) {
-                const int f = px[k] * zoom[k] + 65536;
-                const int sx = clampSide(c + (x - c) * 65536 / f);
-                const int sy = clampSide(c + (y - c) * 65536 / f);
+                // Integer quotients through doubles: both operands are below 2^31 and a
+                // quotient that is not whole lies at least 1 / f from the next whole
+                // number, far beyond the rounding, so the truncation is the same.
+                const double f = px[k] * zoom[k] + 65536;
+                const int sx = clampSide(c + int((x - c) * 65536 / f));
+                const int sy = clampSide(c + int((y - c) * 65536 / f));
                 value[k] = prev[(size_t(sy) * n + sx) * 4 + k];
             }
             saturationMix(op.currentLayer + (size_t(y) * n + x) * 4, value[0], value[1], value[2],
