@@ -1,0 +1,140 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include "platform/audio_output.h"
+#include "platform/ui_window.h"
+
+namespace platform {
+
+bool startVideo() {
+    return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+void stopPlatform() {
+    stopAudioOutput();
+    SDL_Quit();
+}
+
+int listDisplayModes(DisplayMode* modes, int capacity) {
+    const int total = SDL_GetNumDisplayModes(0);
+    int count = 0;
+    for (int i = 0; i < total && count < capacity; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        modes[count++] = {mode.w, mode.h, int(SDL_BYTESPERPIXEL(mode.format)) * 8,
+                          mode.refresh_rate};
+    }
+    return count;
+}
+
+void* createHiddenWindow(const char* title, int width, int height, const Image* icon) {
+    SDL_Window* window =
+        SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window && icon && icon->rgba) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(icon->rgba), icon->width, icon->height, 32, icon->width * 4,
+            SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    return window;
+}
+
+void showWindow(void* window) {
+    SDL_ShowWindow(static_cast<SDL_Window*>(window));
+}
+
+void placeWindow(void* window, int width, int height, bool fullScreen) {
+    SDL_Window* w = static_cast<SDL_Window*>(window);
+    if (fullScreen) {
+        SDL_DisplayMode mode{};
+        mode.w = width;
+        mode.h = height;
+        SDL_SetWindowDisplayMode(w, &mode);
+        SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN);
+    } else {
+        SDL_SetWindowSize(w, width, height);
+        SDL_SetWindowPosition(w, 0, 0);
+    }
+    SDL_RaiseWindow(w);
+}
+
+void hideCursor() {
+    SDL_ShowCursor(SDL_DISABLE);
+}
+
+void showErrorBox(const char* text, const char* caption) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+bool eventWaiting() {
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+namespace {
+
+void* eventWindow(const SDL_Event& event) {
+    Uint32 id = 0;
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            id = event.window.windowID;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            id = event.key.windowID;
+            break;
+        case SDL_TEXTINPUT:
+            id = event.text.windowID;
+            break;
+        case SDL_MOUSEMOTION:
+            id = event.motion.windowID;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            id = event.button.windowID;
+            break;
+        case SDL_MOUSEWHEEL:
+            id = event.wheel.windowID;
+            break;
+        default:
+            return nullptr;
+    }
+    return SDL_GetWindowFromID(id);
+}
+
+EventKind eventKind(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            return EventKind::kQuit;
+        case SDL_WINDOWEVENT:
+            return event.window.event == SDL_WINDOWEVENT_CLOSE ? EventKind::kCloseRequest
+                                                               : EventKind::kOther;
+        case SDL_KEYDOWN:
+            // Alt combinations and F10 are the window system's keys.
+            if ((event.key.keysym.mod & KMOD_ALT) || event.key.keysym.sym == SDLK_F10)
+                return EventKind::kSystemKey;
+            return EventKind::kKeyDown;
+        default:
+            return EventKind::kOther;
+    }
+}
+
+}  // namespace
+
+WindowEvent takeEvent() {
+    SDL_Event event;
+    if (!SDL_PollEvent(&event)) return {EventKind::kOther, nullptr};
+    WindowEvent result{eventKind(event), eventWindow(event)};
+    if (result.window && result.window == uiWindow()) uiProcessEvent(&event);
+    return result;
+}
+
+void waitForEvent(int timeoutMs) {
+    SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+}  // namespace platform

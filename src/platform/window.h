@@ -1,0 +1,63 @@
+// The player's windows and their events on SDL2: the show window, display modes,
+// the one event source the main loop reads (one event at a time), the error box.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Starts the video system; false when there is no display.
+bool startVideo();
+// Closes sound and video at exit.
+void stopPlatform();
+
+struct DisplayMode {
+    int width;
+    int height;
+    int bitsPerPixel;  // bytes of storage per pixel × 8 (an XRGB mode counts as 32)
+    int refreshRate;   // Hz, 0 when unknown
+};
+
+// The modes of the first display in the system's order; at most `capacity`.
+int listDisplayModes(DisplayMode* modes, int capacity);
+
+// 32-bit RGBA pixels, rows top first.
+struct Image {
+    const uint8_t* rgba;
+    int width;
+    int height;
+};
+
+// A hidden window for GL drawing at (0, 0); `icon` may be null. Returns the
+// SDL_Window* (null on failure).
+void* createHiddenWindow(const char* title, int width, int height, const Image* icon);
+void showWindow(void* window);
+// Windowed: moves the window to (0, 0) at width × height. Full screen: switches the
+// display to that mode with the window covering it.
+void placeWindow(void* window, int width, int height, bool fullScreen);
+void hideCursor();
+
+// A modal error box (blocks until dismissed).
+void showErrorBox(const char* text, const char* caption);
+
+enum class EventKind : uint8_t {
+    kOther,
+    kKeyDown,       // a plain key press
+    kSystemKey,     // F10 or a key with Alt held
+    kCloseRequest,  // a window's close box (or Alt+F4)
+    kQuit,          // the system asks the program to end
+};
+
+struct WindowEvent {
+    EventKind kind;
+    void* window;  // the window it belongs to, null for none
+};
+
+bool eventWaiting();
+// Takes the next event (kOther when none). Events of the UI window are handed
+// to its user interface as well.
+WindowEvent takeEvent();
+// Sleeps until an event arrives or timeoutMs pass.
+void waitForEvent(int timeoutMs);
+
+}  // namespace platform

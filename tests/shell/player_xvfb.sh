@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The player in a real X server: the dialog, "Windowed", "Start", frames in the show
+# window, a key to quit; "Die :(" before anything is drawn; the end of the show by
+# time on a fast clock. Exit 77 (skipped) when there is no Xvfb.
+set -u
+player=${1:?usage: player_xvfb.sh PLAYER}
+for tool in Xvfb xdotool import convert; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display and writes its number on fd 3.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL: Xvfb did not start"
+  exit 1
+fi
+export DISPLAY=":$(cat "$work/display")"
+export SDL_AUDIODRIVER=dummy
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+player_pid=
+start_player() {
+  "$player" &
+  player_pid=$!
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Riziviz$' | head -1)
+}
+# Waits up to $1 seconds for the player to end; its status in $status (124: still running).
+wait_player() {
+  status=124
+  for _ in $(seq $(($1 * 10))); do
+    if ! kill -0 "$player_pid" 2>/dev/null; then
+      wait "$player_pid"
+      status=$?
+      return
+    fi
+    sleep 0.1
+  done
+  kill "$player_pid" 2>/dev/null
+  wait "$player_pid" 2>/dev/null
+}
+show_window() { xdotool search --onlyvisible --name '^VUDAZE by Rivuve$' 2>/dev/null | head -1; }
+colours() { /usr/bin/convert "$1" -format %k info:; }
+
+# Control centres in the dialog (dialog units of 3/2 x 13/8 pixels).
+windowed_x=306 windowed_y=68
+start_x=251 start_y=94
+die_x=330 die_y=94
+
+echo "run 1: Windowed, Start, frames, a key"
+start_player
+if [ -z "$dialog" ]; then
+  fail "no dialog window titled Riziviz"
+else
+  [ -z "$(show_window)" ] || fail "the show window is visible before Start"
+  xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
+  sleep 0.5
+  xdotool mousemove --window "$dialog" $start_x $start_y click 1
+  show=
+  for _ in $(seq 100); do show=$(show_window); [ -n "$show" ] && break; sleep 0.1; done
+  if [ -z "$show" ]; then
+    fail "no show window after Start"
+  else
+    sleep 2
+    import -window "$show" "$work/frame1.png"
+    sleep 0.5
+    import -window "$show" "$work/frame2.png"
+    # A drawn frame is a picture: more than one colour, and the show moves.
+    [ "$(colours "$work/frame1.png")" -gt 1 ] || fail "the show window shows one flat colour"
+    if /usr/bin/compare -metric AE "$work/frame1.png" "$work/frame2.png" null: 2>/dev/null; then
+      fail "two frames 0.5 s apart are the same"
+    fi
+    xdotool key --window "$show" space
+    wait_player 10
+    [ "$status" = 0 ] || fail "after a key the player ended with $status (124: still running)"
+  fi
+fi
+kill "$player_pid" 2>/dev/null
+
+echo "run 2: Die :("
+start_player
+if [ -z "$dialog" ]; then
+  fail "no dialog window titled Riziviz"
+else
+  xdotool mousemove --window "$dialog" $die_x $die_y click 1
+  wait_player 10
+  [ "$status" = 0 ] || fail "after Die :( the player ended with $status"
+  [ -z "$(show_window)" ] || fail "a show window is left"
+fi
+kill "$player_pid" 2>/dev/null
+
+echo "run 3: the show ends by time (clock 60 times faster)"
+RIZIVIZ_TICK_SPEED=60 start_player
+if [ -z "$dialog" ]; then
+  fail "no dialog window titled Riziviz"
+else
+  xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
+  sleep 0.5
+  xdotool mousemove --window "$dialog" $start_x $start_y click 1
+  # 138 s at 60 times speed is 2.3 s, plus loading.
+  wait_player 30
+  [ "$status" = 0 ] || fail "the show did not end by itself with status 0 ($status)"
+fi
+kill "$player_pid" 2>/dev/null
+
+[ "$failures" = 0 ] && echo "all runs passed"
+exit $((failures > 0))
