@@ -1,6 +1,8 @@
 #include "synth/curves.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 
 #include "platform/numbers.h"
 #include "synth/synth.h"
@@ -9,12 +11,38 @@ namespace synth {
 
 double powerOfTwo(double x) {
     const double whole = truncate(x);
-    // ldexp saturates to 0 or infinity long before the clamp matters (NaN keeps NaN).
-    const double exponent = std::fmin(std::fmax(whole, -4096.0), 4096.0);
-    return std::ldexp(std::exp2(x - whole), int(exponent));
+    const double fractionPart = std::exp2(x - whole);
+    // While 2^whole is a normal number, build it from its exponent bits: the
+    // product rounds once, as ldexp would.
+    if (whole >= -1022.0 && whole <= 1023.0)
+        return fractionPart * std::bit_cast<double>(uint64_t(int64_t(whole) + 1023) << 52);
+    if (whole != whole) return fractionPart;  // NaN
+    // ldexp saturates to 0 or infinity long before the clamp matters.
+    return std::ldexp(fractionPart,
+                      whole < 0.0 ? int(std::max(whole, -4096.0)) : int(std::min(whole, 4096.0)));
 }
 
 namespace {
+
+// The waveshaper's knee for drive d: k = 2 (d - 0.5) in single precision, q = 2k / (1 - k).
+double knee(double d) {
+    const double k = platform::toSingle(2.0 * (d - 0.5));
+    return 2.0 * k / (1.0 - k);
+}
+
+double bend(double x, double q) {
+    const double c = !(x < 1.0) ? 1.0 : x <= -1.0 ? -1.0 : x;
+    if (q == 0.0) return c;  // drive 0.5: c (1 + 0) / (1 + 0) is c
+    return c * (1.0 + q) / (1.0 + q * std::fabs(c));
+}
+
+std::array<double, 256> makeKnees() {
+    std::array<double, 256> knees{};
+    for (int b = 0; b < 256; ++b) knees[b] = knee(b / 128.0);
+    return knees;
+}
+
+const std::array<double, 256> kKnees = makeKnees();
 
 std::array<double, 256> makeRates() {
     std::array<double, 256> rates{};
@@ -31,10 +59,11 @@ double rate(uint8_t b) {
 }
 
 double waveshaper(double x, double d) {
-    const double c = !(x < 1.0) ? 1.0 : x <= -1.0 ? -1.0 : x;
-    const double k = platform::toSingle(2.0 * (d - 0.5));
-    const double q = 2.0 * k / (1.0 - k);
-    return c * (1.0 + q) / (1.0 + q * std::fabs(c));
+    return bend(x, knee(d));
+}
+
+double waveshaperByte(double x, uint8_t b) {
+    return bend(x, kKnees[b]);
 }
 
 double nextNoise() {

@@ -33,6 +33,8 @@ double rate(uint8_t b);
 // Clamps x to [-1, 1] (NaN gives 1), then bends it with drive d: 0.5 leaves it,
 // above saturates, below expands. d must stay below 1.
 double waveshaper(double x, double d);
+// The same for a parameter register, d = b / 128, with the knee looked up.
+double waveshaperByte(double x, uint8_t b);
 
 // The next value of the shared noise generator, in [-1, 1].
 double nextNoise();

@@ -11,7 +11,7 @@ void distort(Block& block, uint32_t* w, const UnitStep& unit) {
     const double x = synth.stack.pop();
     if (counter <= 0.0) {
         counter += 1.0;
-        setWord(w, 0, waveshaper(x, unit.p[0]));
+        setWord(w, 0, waveshaperByte(x, unit.raw[0]));
     }
     setWord(w, 1, counter);
     synth.stack.push(wordValue(w, 0));

@@ -1,6 +1,7 @@
 #include "synth/interpreter.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "synth/unit_table.h"
 
@@ -14,12 +15,13 @@ UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
     UnitStep step{};
     step.opcode = opcode;
     step.run = doNothing;
+    step.lastPitch = std::numeric_limits<double>::quiet_NaN();
     const UnitInfo* info = unitInfo(opcode);
     if (!info) return step;
     step.run = info->run;
     for (int i = 0; i < info->paramCount; ++i) {
         step.raw[i] = size_t(i) < available ? bytes[i] : 0;
-        step.p[i] = float(step.raw[i]) / 128.0f;
+        step.p[i] = step.raw[i] / 128.0;
     }
     return step;
 }

@@ -18,7 +18,12 @@ void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
     double pitch = (unit.p[0] - 0.5 + wordValue(w, 1)) / kParameterScale + 2.0 * (unit.p[1] - 0.5) +
                    wordValue(w, 2);
     if (!lfo) pitch += block.note;
-    const double increment = powerOfTwo(pitch * kOctaveFactor) * (lfo ? kLfoBase : kOscillatorBase);
+    // The increment depends on the pitch alone: recomputed only when the pitch moves.
+    if (!(pitch == unit.lastPitch)) {
+        unit.lastPitch = pitch;
+        unit.lastIncrement = powerOfTwo(pitch * kOctaveFactor) * (lfo ? kLfoBase : kOscillatorBase);
+    }
+    const double increment = unit.lastIncrement;
     const double phase = fraction(wordValue(w, 0) + increment + 1.0);
     setWord(w, 0, phase);
     const double t = fraction(phase + wordValue(w, 4) + unit.p[2] + 1.0);
@@ -33,7 +38,7 @@ void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
     } else if (flags & kWaveNoise) {
         wave = nextNoise();
     }
-    synth.stack.push(waveshaper(wave, unit.p[4]) * unit.p[5]);
+    synth.stack.push(waveshaperByte(wave, unit.raw[4]) * unit.p[5]);
 }
 
 }  // namespace synth

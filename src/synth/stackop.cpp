@@ -1,5 +1,3 @@
-#include <utility>
-
 #include "synth/units.h"
 
 namespace synth {
@@ -37,9 +35,12 @@ void stackop(Block&, uint32_t*, const UnitStep& unit) {
         case kDuplicate:
             s.push(s.top());
             break;
-        case kSwap:
-            if (s.depth >= 2) std::swap(s.values[s.depth - 1], s.values[s.depth - 2]);
+        case kSwap: {
+            const double top = s.pop(), below = s.pop();
+            s.push(top);
+            s.push(below);
             break;
+        }
         case kAddKeep:
             if (s.depth >= 2) s.values[s.depth - 1] += s.values[s.depth - 2];
             break;

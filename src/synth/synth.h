@@ -45,15 +45,21 @@ struct SignalStack {
 struct UnitStep;
 using UnitProc = void (*)(Block& block, uint32_t* w, const UnitStep& unit);
 
-// One unit of a block's stream with its parameter registers (byte / 128, exact
-// in single precision) and raw bytes, read from the parameter stream. The
-// streams never change, so they are read once per render rather than once per
-// sample: the units see the same values either way.
+// One unit of a block's stream with its parameter registers and raw bytes,
+// read from the parameter stream. A register holds byte / 128, which single
+// precision stores exactly; it is kept as a double so that every product of
+// registers is computed in double precision. The streams never change, so they
+// are read once per render rather than once per sample: the units see the same
+// values either way.
 struct UnitStep {
     UnitProc run;
-    float p[kRegisters];
+    double p[kRegisters];
     uint8_t raw[kRegisters];
     uint8_t opcode;
+    // An oscillator's last pitch and the phase increment it gives (a pure
+    // function of the pitch, kept to skip the power of two while it stands still).
+    mutable double lastPitch;
+    mutable double lastIncrement;
 };
 
 struct BlockProgram {

@@ -321,11 +321,17 @@ TEST_F(UnitsTest, StackopSelectors) {
         uint8_t selector;
         std::vector<double> after;  // bottom first, from 1 2 3 4
     } cases[] = {
-        {1, {1, 2, 3}},       {2, {1, 2, 7}},    {3, {1, 2, 12}},
-        {4, {1, 2, 3, 4, 4}}, {5, {1, 2, 4, 3}}, {6, {1, 2, 3, 7}},
-        {7, {1, 2, 3, 12}},   {8, {4, 6}},  // (L1 4, R1 3) on (L2 2, R2 1): right 3 + 1, then left
-                                            // 4 + 2 on top
-        {0, {1, 2, 3, 4}},    {9, {1, 2, 3, 4}},  // invalid selectors do nothing
+        {1, {1, 2, 3}},
+        {2, {1, 2, 7}},
+        {3, {1, 2, 12}},
+        {4, {1, 2, 3, 4, 4}},
+        {5, {1, 2, 4, 3}},
+        {6, {1, 2, 3, 7}},
+        {7, {1, 2, 3, 12}},
+        {8, {4, 6}},  // (L1 4, R1 3) on (L2 2, R2 1): right 3 + 1, then left
+                      // 4 + 2 on top
+        {0, {1, 2, 3, 4}},
+        {9, {1, 2, 3, 4}},  // invalid selectors do nothing
     };
     for (const Case& c : cases) {
         stack().depth = 0;

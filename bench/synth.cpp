@@ -1,0 +1,30 @@
+// Renders the built-in song on this thread, as the render thread would, and
+// prints how much faster than real time it runs and how many units it runs a
+// second.
+#include "synth/synth.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "content/show_data.h"
+#include "synth/interpreter.h"
+#include "synth/sequencer.h"
+
+int main() {
+    synth::synth = synth::Synth{};
+    synth::synth.song = content::builtInSong();
+    const synth::StreamWalk walk = synth::readPrograms();
+
+    const auto start = std::chrono::steady_clock::now();
+    synth::renderSong(synth::songBuffer);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const double songSeconds = double(synth::kFrames) / synth::kSampleRate;
+    const double unitRuns = double(walk.units) * synth::kFrames;
+    std::printf("song: %.3f s of music, %zu units a frame, %u delay records used\n", songSeconds,
+                walk.units, synth::delayPool.used);
+    std::printf("render: %.3f s, %.1f x real time, %.1f million unit runs/s\n", seconds,
+                songSeconds / seconds, unitRuns / seconds / 1e6);
+    return 0;
+}
