@@ -135,7 +135,7 @@ const ModifierTypeInfo kModifierTypes[kModifierTypeCount] = {
     /* 56 */ {"texOffset", "move u and v", false, false,
               {kNone, kNone, kNone, {"offsetU", "u offset * 2"}, {"offsetV", "v offset * 2"}},
               texOffset},
-    /* 57 */ {"texKeep", "nothing", false, false, AMOUNT_ONLY(kNone), nullptr},
+    /* 57 */ {"point", "no effect: path shapes and spline objects read such entries as points", false, false, AMOUNT_ONLY(kNone), nullptr},
     /* 58 */ {"waveFrequency", "wave frequencies of the parameters of later entries", false,
               false, RAW, setWaveFrequency},
     /* 59 */ {"wavePhase", "wave phases (256 to the turn)", false, false, RAW, setWavePhase},

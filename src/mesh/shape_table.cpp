@@ -72,8 +72,8 @@ const ShapeKindInfo kShapeKinds[kShapeKindCount] = {
               markerSpherePoint},
     /* 28 */ {"eyeMirror", "mirrors the camera eye in x for the rest of the pass",
               {nullptr, nullptr, nullptr}, 0, nullptr, nullptr},
-    /* 29 */ {},
-    /* 30 */ {},
+    /* 29 */ {"blendedOnly", "no shape; drawn only in the blended pass", {nullptr, nullptr, nullptr}, 0, nullptr, nullptr},
+    /* 30 */ {"blendedOnly2", "as blendedOnly", {nullptr, nullptr, nullptr}, 0, nullptr, nullptr},
     /* 31 */ {"splineObject", "line strip through the object's point list",
               {nullptr, nullptr, nullptr}, 0, nullptr, nullptr},
 };

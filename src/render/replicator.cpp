@@ -10,20 +10,20 @@
 namespace render {
 
 const ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
-    {"circleXZ", "circle through the source in the x-z plane, copies turned about y"},
-    {"circleXY", "circle through the source in the x-y plane, copies turned about z"},
-    {"circleZY", "circle through the source in the z-y plane, copies turned about x"},
+    {"circleY", "circle through the source in the x-z plane, copies turned about y"},
+    {"circleZ", "circle through the source in the x-y plane, copies turned about z"},
+    {"circleX", "circle through the source in the z-y plane, copies turned about x"},
     {"rowX", "row along x, spacing apart"},
     {"rowY", "row along y"},
     {"rowZ", "row along z"},
-    {"modifiersOnly", "copies keep their records and take the source's modifiers"},
-    {"grow", "each copy's sizes = the previous one's x spacing / 256"},
+    {"same", "copies keep their records and take the source's modifiers"},
+    {"growing", "each copy's sizes = the previous one's x spacing / 256"},
     {"ring", "circle of radius spacing around the source in the x-y plane"},
     {"chain", "copy j repeats the source's last spacing modifiers j times"},
     {"mirrorX", "mirror (modifier 14), normal modes swapped"},
     {"mirrorY", "mirror (modifier 15), normal modes swapped"},
     {"mirrorZ", "mirror (modifier 16), normal modes swapped"},
-    {"scatterBox", "random offsets in x, y, z of up to spacing/2"},
+    {"scatter", "random offsets in x, y, z of up to spacing/2"},
     {"scatterXZ", "random offsets in x and z"},
     {"scatterSphere", "random points on a sphere of radius 64 x spacing"},
 };

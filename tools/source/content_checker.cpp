@@ -8,6 +8,7 @@
 #include "source/content_source.h"
 #include "source/lexer.h"
 #include "texgen/generator.h"
+#include "timeline/actions.h"
 
 namespace tool {
 
@@ -180,13 +181,17 @@ void checkEvents(const ContentSource& s, const std::string& file) {
             sourceError(file, e.actions[content::kActionsPerEvent].line,
                         "more than 16 actions in one event");
         for (const SourceAction& a : e.actions) {
-            const uint8_t scenes = actionSceneParams(a.type);
-            for (int k = 0; k < 6; ++k)
-                if ((scenes >> k & 1) && a.params[k] >= content::kSceneCount)
+            // Every operand within the range the engine can use.
+            if (a.type >= timeline::kActionTypeCount) continue;
+            const timeline::ActionInfo& info = timeline::kActions[a.type];
+            for (int k = 0; k < info.operandCount; ++k) {
+                const timeline::ActionOperand& op = info.operands[k];
+                if (a.params[k] < op.min || a.params[k] > op.max)
                     sourceError(file, a.line,
-                                std::string(nameOf(kActionTypes, a.type)) + " parameter " +
-                                    str(k + 1) + " is a scene: " + str(a.params[k]) +
-                                    " is not 0..63");
+                                std::string(info.name) + " parameter " + str(k + 1) + " (" +
+                                    op.name + ") is " + str(a.params[k]) + ", not " + str(op.min) +
+                                    ".." + str(op.max));
+            }
         }
     }
 }

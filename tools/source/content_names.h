@@ -1,6 +1,7 @@
 // Name tables of the content source: object kinds, modifier types, replicator
-// modes, blend and normal modes and timeline actions, by the numbers the engine
-// reads. The compiler, the decompiler and the checks read only these tables.
+// modes and timeline actions come from the engine's own catalogues; blend and
+// normal modes are listed here. The compiler, the decompiler and the checks read
+// only these tables.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,6 @@ namespace tool {
 struct NamedValue {
     int value;
     const char* name;
-    uint8_t sceneParams = 0;  // actions: parameters that hold scene numbers (bit k: param k)
 };
 
 struct NameTable {
@@ -32,8 +32,5 @@ int valueOf(const NameTable& table, const char* name);
 const char* nameOf(const NameTable& table, int value);
 
 constexpr int kPassKind = 20;
-
-// Action parameters that hold scene numbers (bit k: param k), which must be below 64.
-uint8_t actionSceneParams(int actionType);
 
 }  // namespace tool
