@@ -72,6 +72,13 @@ void setProjection() {
         content::display.device->SetTransform(D3DTS_PROJECTION, &kProjection);
 }
 
+void updateAnimPhase() {
+    // pi/1024 rounded to single precision.
+    scene.animPhase =
+        (double(platform::getTickCount()) * scene.animSpeed * 0.00390625 - scene.animStartTick) *
+        0.0030679618939757347;
+}
+
 void renderFrame() {
     Device* device = content::display.device;
     if (!device) return;
@@ -85,10 +92,7 @@ void renderFrame() {
     if (scene.showStarted == 1) timeline::runTimeline();
     device->SetRenderState(D3DRS_FOGENABLE, 0);
     collectPasses();
-    // pi/1024 rounded to single precision.
-    scene.animPhase =
-        (double(platform::getTickCount()) * scene.animSpeed * 0.00390625 - scene.animStartTick) *
-        0.0030679618939757347;
+    updateAnimPhase();
     setProjection();
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);

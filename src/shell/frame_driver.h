@@ -26,5 +26,7 @@ void reserveCaptureBuffer();
 
 void renderFrame();
 void setProjection();
+// animPhase for the tick count now, with the animSpeed the last build left.
+void updateAnimPhase();
 
 }  // namespace shell
