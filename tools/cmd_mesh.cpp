@@ -1,0 +1,229 @@
+// riziviz-tool mesh: the triangles the mesh builder makes for one object (or for
+// every drawn object of a scene) at a show time, as the exact vertex array or as a
+// Wavefront OBJ.
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "capture/show_runner.h"
+#include "cli.h"
+#include "content/scene_database.h"
+#include "mesh/mesh_builder.h"
+#include "mesh/shape_kinds.h"
+#include "render/camera.h"
+#include "render/renderer.h"
+#include "render/replicator.h"
+#include "shell/frame_driver.h"
+#include "timeline/timeline.h"
+
+namespace tool {
+
+namespace {
+
+using content::scene;
+
+const char kUsage[] =
+    "usage: riziviz-tool mesh --scene S --object O [--time SECONDS] [--camera C]\n"
+    "                         [--content BLOB] (--obj FILE | --raw FILE)\n"
+    "       riziviz-tool mesh --scene S --all [--time SECONDS] [--camera C]\n"
+    "                         [--content BLOB] --obj DIR\n"
+    "Builds object O of scene S as the renderer does and writes its triangles.\n"
+    "  --time S    the scene as the frame at S seconds draws it (the timeline replayed\n"
+    "              to S and run at S); without it the content as loaded, no events run\n"
+    "  --camera C  draw through cameras[C] instead of the timeline's current camera\n"
+    "  --raw FILE  the vertex array as in memory: 36-byte little-endian records of\n"
+    "              position, normal (3 floats each), diffuse (uint32), u, v (floats)\n"
+    "  --obj FILE  Wavefront OBJ of the same vertices, one face per triangle in order,\n"
+    "              as the builder holds them: x right, y away from the camera, z down\n"
+    "  --all       every drawn object of the scene, DIR/object_NNN.obj each\n";
+
+constexpr double kMaxSeconds = 24 * 3600.0;
+
+struct Request {
+    int sceneIndex = 0;
+    int camera = -1;  // -1: the timeline's current camera
+    bool timed = false;
+    double seconds = 0;
+};
+
+long rangedInteger(const Args& args, const char* name, long low, long high) {
+    const long v = args.integer(name, 0);
+    if (v < low || v > high)
+        fail("--" + std::string(name) + " " + std::to_string(v) + " is outside " +
+             std::to_string(low) + ".." + std::to_string(high));
+    return v;
+}
+
+// The show loaded and started as the frame tools do, the timeline run up to and at
+// the requested time, and the camera and replicated copies as a pass has them.
+void prepareScene(const Args& args, const Request& r) {
+    loadShow(readShowData(args.get("content"), ""), nullptr, 800, 600, gfx::D3DMULTISAMPLE_NONE);
+    startShow();
+    if (r.timed) {
+        FrameGrid grid;
+        // Whole milliseconds, as the frame tools round a time.
+        replayTo(grid, uint32_t(std::floor(r.seconds * 1000.0 + 1e-6)));
+        timeline::runTimeline();
+    }
+    shell::updateAnimPhase();
+    if (r.camera >= 0) scene.currentCamera = scene.cameras[r.camera];
+    render::computeCameraRotation();
+    scene.currentScene = uint8_t(r.sceneIndex);
+    render::replicateObjects();
+}
+
+// Whether the renderer builds and draws objects of this kind: kinds that set states,
+// spline objects and, while markers are hidden, lights do not reach the builder.
+bool kindDrawn(const content::ObjectRecord& o) {
+    using namespace render;
+    switch (o.kind) {
+        case kKindDirectionalLight:
+        case kKindPointLight:
+            return renderer.hideMarkers != 1;
+        case kKindNoShapeA:
+        case kKindNoShapeB:
+            return o.blendMode != kBlendOpaque;
+        case kKindDepthClear:
+        case kKindPass:
+        case kKindScreenGrab:
+        case kKindFog:
+        case kKindFilterSetter:
+        case kKindShadeSetter:
+        case kKindEyeMirror:
+        case kKindSplineObject:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Built but not drawn: a helper the show keeps invisible.
+bool hiddenMarker(const content::ObjectRecord& o) {
+    return o.normalMode == 5 && render::renderer.hideMarkers == 1;
+}
+
+std::string kindText(uint8_t kind) {
+    const char* name = mesh::shapeKind(kind).name;
+    return std::to_string(kind) + " (" + (name ? name : "unnamed") + ")";
+}
+
+// Builds object `index` of the prepared scene; its vertices are then in meshVertices.
+void buildObject(int index) {
+    scene.objectCursor[scene.currentScene] = uint8_t(index);
+    mesh::buildObjectMesh();
+}
+
+void writeRaw(const std::string& path) {
+    static_assert(std::endian::native == std::endian::little, "records are written as in memory");
+    writeFile(path, mesh::builder.meshVertices,
+              size_t(mesh::builder.meshVertexCount) * sizeof(mesh::MeshVertex));
+}
+
+template <typename... Values>
+void appendLine(std::string& out, const char* format, Values... values) {
+    char line[128];
+    std::snprintf(line, sizeof line, format, values...);
+    out += line;
+}
+
+// The vertices as the builder stores them: x right, y away from the camera, z down
+// the screen. The builder's corner order makes (B - A) x (C - A) point the way the
+// normals do, so readers orient the faces as the lighting does.
+void writeObj(const std::string& path, int index, const Request& r) {
+    const mesh::MeshVertex* v = mesh::builder.meshVertices;
+    const int count = mesh::builder.meshVertexCount;
+    const content::ObjectRecord& o = scene.objects[r.sceneIndex][index];
+    std::string out = "# riziviz mesh: scene " + std::to_string(r.sceneIndex) + " object " +
+                      std::to_string(index) + " kind " + kindText(o.kind) + " time ";
+    char time[32];
+    std::snprintf(time, sizeof time, "%.3f s", r.seconds);
+    out += r.timed ? time : "0 s (as loaded, no events)";
+    out += " camera " + (r.camera >= 0 ? std::to_string(r.camera) : std::string("current"));
+    out +=
+        "\n# " + std::to_string(count) + " vertices, " + std::to_string(count / 3) + " triangles\n";
+    for (int i = 0; i < count; ++i)
+        appendLine(out, "v %.9g %.9g %.9g\n", double(v[i].x), double(v[i].y), double(v[i].z));
+    for (int i = 0; i < count; ++i)
+        appendLine(out, "vn %.9g %.9g %.9g\n", double(v[i].nx), double(v[i].ny), double(v[i].nz));
+    for (int i = 0; i < count; ++i)
+        appendLine(out, "vt %.9g %.9g\n", double(v[i].u), double(v[i].v));
+    for (int i = 1; i + 2 <= count; i += 3)
+        appendLine(out, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", i, i, i, i + 1, i + 1, i + 1, i + 2,
+                   i + 2, i + 2);
+    writeFile(path, out.data(), out.size());
+}
+
+}  // namespace
+
+int runMesh(int argc, char** argv) {
+    const Args args =
+        parseArgs(argc, argv, 1, {"scene", "object", "time", "camera", "content", "obj", "raw"},
+                  {"all", "help"});
+    if (args.flag("help")) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    const bool all = args.flag("all");
+    const bool usable = args.positional.empty() && !args.has("output") && args.has("scene") &&
+                        all != args.has("object") && args.has("obj") != args.has("raw") &&
+                        !(all && args.has("raw"));
+    if (!usable) {
+        std::fprintf(stderr, "%s", kUsage);
+        return 1;
+    }
+    Request r;
+    r.sceneIndex = int(rangedInteger(args, "scene", 0, content::kSceneCount - 1));
+    if (args.has("camera"))
+        r.camera = int(rangedInteger(args, "camera", 0, content::kCameraCount - 1));
+    if (args.has("time")) {
+        r.timed = true;
+        r.seconds = args.number("time", 0);
+        if (!(r.seconds >= 0 && r.seconds <= kMaxSeconds))
+            fail("--time " + args.get("time") + " is outside 0.." +
+                 std::to_string(int(kMaxSeconds)) + " seconds");
+    }
+
+    prepareScene(args, r);
+    const int objectCount = scene.objectCount[r.sceneIndex];
+
+    if (all) {
+        const std::string dir = args.get("obj");
+        std::error_code error;
+        std::filesystem::create_directories(dir, error);
+        if (error) fail("cannot create " + dir + ": " + error.message());
+        int written = 0;
+        for (int i = 0; i < objectCount; ++i) {
+            const content::ObjectRecord& o = scene.objects[r.sceneIndex][i];
+            if (!kindDrawn(o) || hiddenMarker(o)) continue;
+            buildObject(i);
+            if (mesh::builder.meshVertexCount == 0) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "/object_%03d.obj", i);
+            writeObj(dir + name, i, r);
+            ++written;
+        }
+        std::printf("%d objects of scene %d written to %s\n", written, r.sceneIndex, dir.c_str());
+    } else {
+        if (objectCount == 0) fail("scene " + std::to_string(r.sceneIndex) + " has no objects");
+        const int index = int(rangedInteger(args, "object", 0, objectCount - 1));
+        const content::ObjectRecord& o = scene.objects[r.sceneIndex][index];
+        const std::string which =
+            "object " + std::to_string(index) + " of scene " + std::to_string(r.sceneIndex);
+        if (!kindDrawn(o))
+            fail(which + " is of kind " + kindText(o.kind) + ", which draws no triangles");
+        buildObject(index);
+        if (mesh::builder.meshVertexCount == 0)
+            fail(which + " builds no triangles (grid " + std::to_string(o.columns) + " x " +
+                 std::to_string(o.rows) + ")");
+        if (args.has("raw"))
+            writeRaw(args.get("raw"));
+        else
+            writeObj(args.get("obj"), index, r);
+    }
+    unloadShow();
+    return 0;
+}
+
+}  // namespace tool
