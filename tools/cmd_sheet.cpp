@@ -41,15 +41,15 @@ struct Sheet {
     }
 };
 
-// One glyph of the title font with its top-left corner at (x, y). The font keeps
-// its rows bottom-up, the leftmost column in the most significant bit.
+// One glyph of the title font with its top-left corner at (x, y): word r is the
+// r-th row from the top (the text operator lays it bottom-up and the content flips
+// its texture), the leftmost column in the most significant bit.
 void drawGlyph(Sheet& sheet, const uint8_t* font, int glyph, int x, int y) {
     const uint8_t* words = font + texgen::kFontHeader + glyph * texgen::kGlyphBytes;
     for (int r = 0; r < texgen::kGlyphSide; ++r) {
         const unsigned word = unsigned(words[2 * r]) << 8 | words[2 * r + 1];
         for (int b = 0; b < texgen::kGlyphSide; ++b)
-            if (word >> b & 1)
-                sheet.put(x + texgen::kGlyphSide - 1 - b, y + texgen::kGlyphSide - 1 - r, kInk);
+            if (word >> b & 1) sheet.put(x + texgen::kGlyphSide - 1 - b, y + r, kInk);
     }
 }
 
@@ -60,13 +60,11 @@ void drawText(Sheet& sheet, const uint8_t* font, const char* text, int x, int y)
     }
 }
 
-// "12S", "12.5S": show seconds to a tenth.
+// "12.5 SEC": show seconds to a tenth (the font has no colon, and a bare "S"
+// would read as a 5).
 std::string timeLabel(uint32_t ms) {
     char text[32];
-    if (ms % 1000 == 0)
-        std::snprintf(text, sizeof text, "%uS", ms / 1000);
-    else
-        std::snprintf(text, sizeof text, "%u.%uS", ms / 1000, ms % 1000 / 100);
+    std::snprintf(text, sizeof text, "%u.%u SEC", ms / 1000, ms % 1000 / 100);
     return text;
 }
 
