@@ -46,7 +46,7 @@ void cells(OperatorRecord& op) {
     uint8_t* out = op.currentLayer;
     const int spread = op.opArgs[1] * n / 256;
     const int scale = op.opArgs[2] * 256 / n;
-    const int points = (op.opArgs[3] & 255) / 8;
+    const int points = (op.opArgs[3] & 255) / 8;  // arguments are bytes: at most 31
     const int step = op.opArgs[0] + 1222;
 
     // Centre offsets; a point count below four reads entries past the computed ones,
@@ -95,6 +95,8 @@ void cells(OperatorRecord& op) {
 void sinePlasma(OperatorRecord& op) {
     const int n = gen.textureSize;
     uint8_t* out = op.currentLayer;
+    // The frequencies a / 64 are single-precision values, but they and the phase sums
+    // are exact in either precision.
     const double fx = op.opArgs[0] / 64.0, fy = op.opArgs[2] / 64.0;
     const double w = 2 * std::numbers::pi / n;
     for (int i = 0; i < n; ++i) {
@@ -105,6 +107,7 @@ void sinePlasma(OperatorRecord& op) {
         const double rowTerm = tables.plasmaRow[y];
         uint8_t* row = out + size_t(y) * n * 4;
         for (int x = 0; x < n; ++x) {
+            // Round to nearest, ties to even (63.5 -> 64, 190.5 -> 190).
             const double value = std::nearbyint(tables.plasmaColumn[x] + rowTerm + 127);
             setGrey(row + 4 * x, uint8_t(int(value)));
         }
