@@ -48,6 +48,8 @@ bool startAudioOutput(const AudioSource& source) {
     if (playback.device) return true;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     playback.source = source;
+    // A start after a stop plays the new source from its first frame.
+    playback.position.store(0, std::memory_order_relaxed);
     SDL_AudioSpec want{};
     want.freq = kAudioRate;
     want.format = AUDIO_S16LSB;
@@ -59,6 +61,13 @@ bool startAudioOutput(const AudioSource& source) {
     SDL_AudioSpec got{};
     playback.device = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
     if (!playback.device) return false;
+    // The device takes a whole period at once, ahead of playing it: start once the
+    // writer has that much (a few milliseconds), or after a second in any case.
+    const uint32_t period = std::min<uint32_t>(got.samples, source.writtenFrames);
+    const uint64_t giveUp = SDL_GetTicks64() + 1000;
+    while (source.published && source.published->load(std::memory_order_acquire) < period &&
+           SDL_GetTicks64() < giveUp)
+        SDL_Delay(1);
     SDL_PauseAudioDevice(playback.device, 0);
     return true;
 }

@@ -23,8 +23,8 @@ struct AudioSource {
 };
 
 // Opens the default output device (44 100 Hz, 2 channels, S16) and starts
-// playback of the source at once. False when there is no device: the caller
-// goes on silently.
+// playback as soon as the writer has published the device's first period.
+// False when there is no device: the caller goes on silently.
 bool startAudioOutput(const AudioSource& source);
 
 // Frames handed to the device so far, and how many of them were silence because

@@ -68,13 +68,7 @@ void startShow() {
     }
     platform::showWindow(player.mainWindow);
     if (!display.windowed) platform::hideCursor();
-    scene.showStarted = 0;
-    content::loadContent();
-    content::showStart();
-    scene.showStarted = 1;
-    scene.showRunning = 1;
-    // The show's first event sets the scene again before anything is drawn.
-    scene.currentScene = 2;
+    loadAndStartShow(content::ShowSound::kPlay);
     platform::placeWindow(player.mainWindow, display.backBufferWidth, display.backBufferHeight,
                           display.windowed == 0);
     platform::showWindow(player.mainWindow);
@@ -108,6 +102,16 @@ void handleEvent(const platform::WindowEvent& event) {
 }
 
 }  // namespace
+
+void loadAndStartShow(content::ShowSound sound) {
+    scene.showStarted = 0;
+    content::loadContent();
+    content::showStart(sound);
+    scene.showStarted = 1;
+    scene.showRunning = 1;
+    // The show's first event sets the scene again before anything is drawn.
+    scene.currentScene = 2;
+}
 
 int runPlayer(const PlayerData& data) {
     scene.currentCamera = content::kDefaultCamera;

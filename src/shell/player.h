@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "content/show_start.h"
+
 namespace shell {
 
 constexpr const char* kShowTitle = "VUDAZE by Rivuve";
@@ -17,6 +19,10 @@ struct PlayerData {
     size_t iconSize;
     void (*loadFont)();  // copies the title font into the texture generator
 };
+
+// What "Start" does once the device is set up: loads the content, starts the
+// show (with or without its sound) and opens scene 2; frames may follow.
+void loadAndStartShow(content::ShowSound sound);
 
 // Runs the player until a quit request or the end of the show; the exit status.
 // The content and the song must already be handed to the loader and synthesizer.

@@ -1,0 +1,68 @@
+// The whole built-in show, headless, on the virtual clock at a fixed step, with
+// its sound playing on the dummy audio driver: it ends on the first frame past
+// 138 000 ms, every event has fired, and playback never ran ahead of the song.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "content/display.h"
+#include "content/scene_database.h"
+#include "content/show_data.h"
+#include "platform/audio_output.h"
+#include "platform/ticks.h"
+#include "shell/device_setup.h"
+#include "shell/frame_driver.h"
+#include "shell/player.h"
+#include "synth/sequencer.h"
+#include "synth/synth.h"
+#include "texgen/generator.h"
+#include "timeline/timeline.h"
+
+namespace {
+
+using content::scene;
+
+constexpr uint32_t kStepMs = 250;  // divides 138 000: the last frame in the show is at 138 000
+
+TEST(ShowRunTest, WholeShowEndsAfter138000MsWithEveryEventFiredAndNoUnderrun) {
+    platform::useVirtualTicks(5000);
+    content::resetSceneDatabase();
+    timeline::resetTimelineState();
+    scene.currentCamera = content::kDefaultCamera;
+    texgen::reserveGeneratorMemory();
+    shell::reserveCaptureBuffer();
+    content::loadBuiltInFont();
+    content::useBuiltInContent();
+    synth::synth.song = content::builtInSong();
+
+    ASSERT_TRUE(shell::deviceSetupHeadless(64, 48));
+    shell::loadAndStartShow(content::ShowSound::kPlay);
+    ASSERT_GT(scene.eventCount, 0);
+
+    int frames = 0;
+    while (!(scene.showClockMs > content::kShowEndMs)) {
+        ASSERT_EQ(scene.showRunning, 1);
+        ASSERT_EQ(scene.captureActive, 0);
+        shell::renderFrame();
+        ++frames;
+        platform::advanceVirtualTicks(kStepMs);
+    }
+    // Frames at 0, 250 ... 138 000 stay in the show; the one at 138 250 ends it.
+    EXPECT_EQ(scene.showClockMs, 138250.0);
+    EXPECT_EQ(frames, 138000 / int(kStepMs) + 2);
+    for (int i = 0; i < scene.eventCount; ++i) EXPECT_EQ(scene.eventFired[i], 1) << "event " << i;
+
+    // Playback runs in real time beside the render thread; give it a second of
+    // sound at least (the frames above may have taken less).
+    for (int wait = 0; wait < 200 && platform::audioFramesPlayed() < 44100; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(platform::audioFramesPlayed(), 44100u) << "the dummy audio device did not play";
+    EXPECT_EQ(platform::audioUnderrunFrames(), 0u);
+    EXPECT_GT(synth::framesWritten.load(), platform::audioFramesPlayed());
+    shell::releaseGraphics();
+    platform::stopAudioOutput();
+    platform::useSteadyTicks();
+}
+
+}  // namespace
