@@ -17,6 +17,7 @@ int runSong(int argc, char** argv);
 int runFrame(int argc, char** argv);
 int runVideo(int argc, char** argv);
 int runSheet(int argc, char** argv);
+int runPlay(int argc, char** argv);
 int runMesh(int argc, char** argv);
 
 }  // namespace tool

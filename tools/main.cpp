@@ -23,6 +23,8 @@ const Command kCommands[] = {
      "render the show with its music to a video file through ffmpeg", runVideo},
     {"sheet", "-o FILE.png [--every S] [--size WxH] [--content BLOB]",
      "a contact sheet: a frame every few seconds with its show time", runSheet},
+    {"play", "[--from S] [--windowed] [--size WxH] [--loop] [--content BLOB | --watch SRC]",
+     "play the show from a show time, with pause, seeking and reload on edit", runPlay},
     {"mesh", "--scene S (--object O | --all) [--time S] [--camera C] (--obj PATH | --raw FILE)",
      "one object's (or a scene's) triangles at a show time as OBJ or raw vertices", runMesh},
     {nullptr, nullptr, nullptr, nullptr},

@@ -123,12 +123,30 @@ EventKind eventKind(const SDL_Event& event) {
     }
 }
 
+Key keyOf(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+            return Key::kEscape;
+        case SDLK_SPACE:
+            return Key::kSpace;
+        case SDLK_LEFT:
+            return Key::kLeft;
+        case SDLK_RIGHT:
+            return Key::kRight;
+        case SDLK_f:
+            return Key::kF;
+        default:
+            return Key::kOther;
+    }
+}
+
 }  // namespace
 
 WindowEvent takeEvent() {
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return {EventKind::kOther, nullptr};
     WindowEvent result{eventKind(event), eventWindow(event)};
+    if (event.type == SDL_KEYDOWN) result.key = keyOf(event.key.keysym.sym);
     if (result.window && result.window == uiWindow()) uiProcessEvent(&event);
     return result;
 }

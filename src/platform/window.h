@@ -48,9 +48,13 @@ enum class EventKind : uint8_t {
     kQuit,          // the system asks the program to end
 };
 
+// The keys the authoring tools react to; every other key is kOther.
+enum class Key : uint8_t { kOther, kEscape, kSpace, kLeft, kRight, kF };
+
 struct WindowEvent {
     EventKind kind;
-    void* window;  // the window it belongs to, null for none
+    void* window;           // the window it belongs to, null for none
+    Key key = Key::kOther;  // which key, for kKeyDown and kSystemKey
 };
 
 bool eventWaiting();
