@@ -10,10 +10,11 @@ function(rz_embed target symbol file)
     "    .balign 16\n"
     "${symbol}:\n"
     "    .incbin \"${file}\"\n"
+    "${symbol}_end:\n"
     "    .byte 0\n"
     "    .balign 8\n"
     "${symbol}_size:\n"
-    "    .quad ${symbol}_size - ${symbol} - 1\n"
+    "    .quad ${symbol}_end - ${symbol}\n"
     "    .section .note.GNU-stack,\"\",@progbits\n")
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${file}")
   target_sources(${target} PRIVATE "${asm}")
