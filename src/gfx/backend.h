@@ -27,7 +27,9 @@ void backendReadBackBuffer(Backend& backend, uint8_t* out);
 void backendCopyBackBufferToTexture(Backend& backend, const RECT* sourceRect, Texture& texture,
                                     const RECT* destRect, D3DTEXTUREFILTERTYPE filter);
 
-BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height, UINT levels);
+// Every level starts as zeros, read from zeros (at least width * height * 4 bytes).
+BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height, UINT levels,
+                                       const uint8_t* zeros);
 // Uploads level 0 when it differs from what the GPU holds, and rebuilds the smaller levels.
 void backendUploadTexture(BackendTexture& gpu, const uint8_t* pixels);
 void destroyBackendTexture(BackendTexture* texture);

@@ -289,10 +289,8 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
       pixels_(size_t(width) * height * 4, 0) {
     surface_.device = device;
     surface_.texture = this;
-    if (!device->backend_) return;
-    backend_ = backendCreateTexture(*device->backend_, width, height, levels);
-    // A new texture holds zeros, every level.
-    if (backend_) backendUploadTexture(*backend_, pixels_.data());
+    if (device->backend_)
+        backend_ = backendCreateTexture(*device->backend_, width, height, levels, pixels_.data());
 }
 
 Texture::~Texture() = default;

@@ -73,7 +73,8 @@ void applySampler(GLuint sampler, const DWORD* ss) {
 
 }  // namespace
 
-BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height, UINT levels) {
+BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height, UINT levels,
+                                       const uint8_t* zeros) {
     makeCurrent(backend);
     BackendTexturePtr gpu(new BackendTexture());
     gpu->backend = &backend;
@@ -82,10 +83,11 @@ BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height
     gpu->levels = int(levels);
     glGenTextures(1, &gpu->id);
     bindScratch(gpu->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int level = 0; level < gpu->levels; ++level) {
         const GLsizei w = GLsizei(width >> level) > 0 ? GLsizei(width >> level) : 1;
         const GLsizei h = GLsizei(height >> level) > 0 ? GLsizei(height >> level) : 1;
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, zeros);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, gpu->levels - 1);
