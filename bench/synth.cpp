@@ -16,7 +16,9 @@ int main() {
     const synth::StreamWalk walk = synth::readPrograms();
 
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     synth::renderSong(synth::songBuffer);
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -24,7 +26,9 @@ int main() {
     const double unitRuns = double(walk.units) * synth::kFrames;
     std::printf("song: %.3f s of music, %zu units a frame, %u delay records used\n", songSeconds,
                 walk.units, synth::delayPool.used);
-    std::printf("render: %.3f s, %.1f x real time, %.1f million unit runs/s\n", seconds,
+    std::printf("wall:   %.3f s, %.1f x real time, %.1f million unit runs/s\n", seconds,
                 songSeconds / seconds, unitRuns / seconds / 1e6);
+    std::printf("cpu:    %.3f s, %.1f x real time, %.1f million unit runs/s\n", cpu,
+                songSeconds / cpu, unitRuns / cpu / 1e6);
     return 0;
 }
