@@ -32,7 +32,7 @@ void* openUiWindow(const char* title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     ui.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                 height, SDL_WINDOW_OPENGL);
+                                 height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!ui.window) return nullptr;
     ui.gl = SDL_GL_CreateContext(ui.window);
     if (!ui.gl) {

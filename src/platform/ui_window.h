@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Opens the window centred on the screen, visible, with the ImGui context and
-// its SDL and OpenGL backends. Returns the SDL_Window* (null on failure).
+// Opens the window centred on the screen, hidden (showWindow shows it once it
+// has something to show), with the ImGui context and its SDL and OpenGL
+// backends. Returns the SDL_Window* (null on failure).
 void* openUiWindow(const char* title, int width, int height);
 void closeUiWindow();
 // The open UI window, or null.

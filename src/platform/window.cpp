@@ -49,15 +49,14 @@ void showWindow(void* window) {
 
 void placeWindow(void* window, int width, int height, bool fullScreen) {
     SDL_Window* w = static_cast<SDL_Window*>(window);
+    SDL_SetWindowSize(w, width, height);
+    SDL_SetWindowPosition(w, 0, 0);
     if (fullScreen) {
         SDL_DisplayMode mode{};
         mode.w = width;
         mode.h = height;
         SDL_SetWindowDisplayMode(w, &mode);
         SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN);
-    } else {
-        SDL_SetWindowSize(w, width, height);
-        SDL_SetWindowPosition(w, 0, 0);
     }
     SDL_RaiseWindow(w);
 }

@@ -48,6 +48,14 @@ void openSetupDialog(const PlayerData& data) {
         buildMultisampleList(setupDialog, deviceMultisampleCheck(*display.d3d));
     else
         buildMultisampleList(setupDialog, [](gfx::D3DMULTISAMPLE_TYPE, bool) { return false; });
+    // Two frames before it shows: a click that comes at once then meets controls
+    // that the user interface already knows.
+    for (int frame = 0; frame < 2; ++frame) {
+        platform::beginUiFrame();
+        drawSetupDialog(setupDialog, player.logoTexture);
+        platform::endUiFrame();
+    }
+    platform::showWindow(platform::uiWindow());
 }
 
 void closeSetupDialog() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The player in a real X server: the dialog, "Windowed", "Start", frames in the show
-# window, a key to quit; "Die :(" before anything is drawn; the end of the show by
-# time on a fast clock. Exit 77 (skipped) when there is no Xvfb.
+# window, a key to quit; the same full screen with the dialog's defaults; "Die :("
+# before anything is drawn; the end of the show by time on a fast clock. Exit 77 (skipped) when there is no Xvfb.
 set -u
 player=${1:?usage: player_xvfb.sh PLAYER}
 for tool in Xvfb xdotool import convert; do
@@ -53,6 +53,13 @@ wait_player() {
 }
 show_window() { xdotool search --onlyvisible --name '^VUDAZE by Rivuve$' 2>/dev/null | head -1; }
 colours() { /usr/bin/convert "$1" -format %k info:; }
+# The show window appears before loading; waits up to 30 s for a drawn frame in it.
+wait_for_picture() {
+  for _ in $(seq 60); do
+    import -window "$1" "$2" 2>/dev/null && [ "$(colours "$2")" -gt 1 ] && return
+    sleep 0.5
+  done
+}
 
 # Control centres in the dialog (dialog units of 3/2 x 13/8 pixels).
 windowed_x=306 windowed_y=68
@@ -73,8 +80,7 @@ else
   if [ -z "$show" ]; then
     fail "no show window after Start"
   else
-    sleep 2
-    import -window "$show" "$work/frame1.png"
+    wait_for_picture "$show" "$work/frame1.png"
     sleep 0.5
     import -window "$show" "$work/frame2.png"
     # A drawn frame is a picture: more than one colour, and the show moves.
@@ -89,7 +95,29 @@ else
 fi
 kill "$player_pid" 2>/dev/null
 
-echo "run 2: Die :("
+echo "run 2: the defaults: full screen at the last (only) mode, 640 x 480"
+start_player
+if [ -z "$dialog" ]; then
+  fail "no dialog window titled Riziviz"
+else
+  xdotool mousemove --window "$dialog" $start_x $start_y click 1
+  show=
+  for _ in $(seq 100); do show=$(show_window); [ -n "$show" ] && break; sleep 0.1; done
+  if [ -z "$show" ]; then
+    fail "no show window after Start"
+  else
+    wait_for_picture "$show" "$work/frame.png"
+    geometry=$(xwininfo -id "$show" | awk '/Absolute upper-left [XY]|Width|Height/ {printf "%s ", $NF}')
+    [ "$geometry" = "0 0 640 480 " ] || fail "full-screen window at x y w h = $geometry"
+    [ "$(colours "$work/frame.png")" -gt 1 ] || fail "the full-screen window shows one flat colour"
+    xdotool key --window "$show" Escape
+    wait_player 10
+    [ "$status" = 0 ] || fail "after a key the player ended with $status (124: still running)"
+  fi
+fi
+kill "$player_pid" 2>/dev/null
+
+echo "run 3: Die :("
 start_player
 if [ -z "$dialog" ]; then
   fail "no dialog window titled Riziviz"
@@ -101,7 +129,7 @@ else
 fi
 kill "$player_pid" 2>/dev/null
 
-echo "run 3: the show ends by time (clock 60 times faster)"
+echo "run 4: the show ends by time (clock 60 times faster)"
 RIZIVIZ_TICK_SPEED=60 start_player
 if [ -z "$dialog" ]; then
   fail "no dialog window titled Riziviz"
