@@ -132,21 +132,28 @@ int runPlayer(const PlayerData& data) {
     reserveCaptureBuffer();
     if (data.loadFont) data.loadFont();
 
+    // 0 after a quit request or the end of the show; 1 when the player cannot run.
+    int status = 0;
+
     while (!player.quitRequested && !(scene.showClockMs > content::kShowEndMs)) {
         if (platform::eventWaiting()) {
             handleEvent(platform::takeEvent());
         } else if (scene.showRunning == 1 && scene.captureActive == 0) {
             renderFrame();
-        } else {
-            if (player.dialogOpen) drawDialog();
+        } else if (player.dialogOpen) {
+            drawDialog();
             if (!player.quitRequested && scene.showRunning != 1)
                 platform::waitForEvent(kIdleWaitMs);
+        } else if (scene.showRunning != 1) {
+            // No dialog could be opened: nothing can ever start the show.
+            status = 1;
+            break;
         }
     }
     closeSetupDialog();
     releaseGraphics();
     platform::stopPlatform();
-    return 0;
+    return status;
 }
 
 }  // namespace shell

@@ -24,7 +24,8 @@ struct PlayerData {
 // show (with or without its sound) and opens scene 2; frames may follow.
 void loadAndStartShow(content::ShowSound sound);
 
-// Runs the player until a quit request or the end of the show; the exit status.
+// Runs the player until a quit request or the end of the show. The exit status:
+// 0 then, 1 when there is no display or the dialog cannot be opened.
 // The content and the song must already be handed to the loader and synthesizer.
 int runPlayer(const PlayerData& data);
 

@@ -66,6 +66,11 @@ windowed_x=306 windowed_y=68
 start_x=251 start_y=94
 die_x=330 die_y=94
 
+echo "run 0: no display"
+env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$player" >/dev/null 2>&1
+status=$?
+[ "$status" = 1 ] || fail "without a display the player ended with $status"
+
 echo "run 1: Windowed, Start, frames, a key"
 start_player
 if [ -z "$dialog" ]; then
