@@ -105,7 +105,6 @@ void backendClear(Backend& backend, const DeviceState& state, DWORD rectCount, c
     GlState& gl = backend.gl;
     setColorMask(gl, true, true, true, true);
     setDepthMask(gl, true);
-    setScissorTest(gl, true);
     const D3DVIEWPORT9& vp = state.viewport;
     const RECT viewport = {int32_t(vp.X), int32_t(vp.Y), int32_t(vp.X + vp.Width),
                            int32_t(vp.Y + vp.Height)};
@@ -115,7 +114,11 @@ void backendClear(Backend& backend, const DeviceState& state, DWORD rectCount, c
     for (DWORD i = 0; i < count; ++i) {
         const RECT r = rectCount ? clipRect(&rects[i], area) : area;
         if (r.right <= r.left || r.bottom <= r.top) continue;
-        glScissor(r.left, buffer.height - r.bottom, r.right - r.left, r.bottom - r.top);
+        // A clear of the whole target goes without a scissor, which GL clears fastest.
+        const bool whole =
+            r.left == 0 && r.top == 0 && r.right == buffer.width && r.bottom == buffer.height;
+        setScissorTest(gl, !whole);
+        if (!whole) glScissor(r.left, buffer.height - r.bottom, r.right - r.left, r.bottom - r.top);
         glClear(mask);
     }
     setScissorTest(gl, false);
