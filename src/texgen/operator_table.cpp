@@ -15,7 +15,7 @@ const OperatorInfo kOperators[kOpCodeCount] = {
     /*  6 */ {"fern", "white points of an iterated function system", 7, {{"variant", ""}, {"points", "points x 1000"}, {"c1", ""}, {"c2", ""}, {"c3", ""}, {"c4", ""}, {"c5", ""}}, fern},
     /*  7 */ {"cloudNoise", "grey octave value noise", 3, {{"detail", ""}, {"seed", ""}, {"octaves", "octave limit"}}, cloudNoise},
     /*  8 */ {"gradient", "vertical colour gradient", 6, {{"endRed", ""}, {"endGreen", ""}, {"endBlue", ""}, {"startRed", ""}, {"startGreen", ""}, {"startBlue", ""}}, gradient},
-    /*  9 */ {"sceneCapture", "renders a scene and copies the frame into layer 1", 2, {{"scene", ""}, {"camera", ""}}, nullptr},
+    /*  9 */ {"sceneCapture", "renders a scene and copies the frame into layer 1", 2, {{"scene", ""}, {"camera", ""}}, sceneCapture},
     /* 10 */ {nullptr, nullptr, 0, {}, nullptr},
     /* 11 */ {"rectangle", "filled rectangle", 7, {{"x", "centre x"}, {"y", "centre y"}, {"width", ""}, {"height", ""}, {"red", ""}, {"green", ""}, {"blue", ""}}, rectangle},
     /* 12 */ {"disc", "filled disc", 6, {{"x", "centre x"}, {"y", "centre y"}, {"radius", ""}, {"red", ""}, {"green", ""}, {"blue", ""}}, disc},
