@@ -15,7 +15,7 @@ const uint32_t kArgCounts[62] = {0, 4, 4, 2, 4, 2, 7, 3, 6, 2, 0, 7, 6, 7, 5, 3,
                                  0, 0, 0, 0, 0, 0, 0, 3, 3, 4, 7, 7, 7, 7, 1, 1, 1, 0, 0, 0};
 
 class BuildTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         texgen::reserveGeneratorMemory();
         device = gfx::createStateOnlyDevice();
