@@ -58,8 +58,13 @@ TEST(ShowRunTest, WholeShowEndsAfter138000MsWithEveryEventFiredAndNoUnderrun) {
     for (int wait = 0; wait < 200 && platform::audioFramesPlayed() < 44100; ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_GE(platform::audioFramesPlayed(), 44100u) << "the dummy audio device did not play";
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer slows the render thread below real time: playback then
+    // catches up with it, and only the absence of races is checked here.
+#else
     EXPECT_EQ(platform::audioUnderrunFrames(), 0u);
     EXPECT_GT(synth::framesWritten.load(), platform::audioFramesPlayed());
+#endif
     shell::releaseGraphics();
     platform::stopAudioOutput();
     platform::useSteadyTicks();
