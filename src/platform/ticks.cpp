@@ -9,9 +9,13 @@ bool isVirtual = false;
 uint32_t virtualMs = 0;
 uint32_t speed = 1;
 
+// Counted from the program's start rather than the machine's, so the 32-bit count
+// cannot wrap in the middle of a show on a machine that has been up for weeks.
+const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
+
 uint64_t steadyMs() {
     using namespace std::chrono;
-    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now() - programStart).count());
 }
 }  // namespace
 
@@ -24,9 +28,17 @@ void useVirtualTicks(uint32_t ms) {
     isVirtual = true;
     virtualMs = ms;
 }
-void setVirtualTicks(uint32_t ms) { virtualMs = ms; }
-void advanceVirtualTicks(uint32_t ms) { virtualMs += ms; }
-void useSteadyTicks() { isVirtual = false; }
-void setTickSpeed(uint32_t factor) { speed = factor ? factor : 1; }
+void setVirtualTicks(uint32_t ms) {
+    virtualMs = ms;
+}
+void advanceVirtualTicks(uint32_t ms) {
+    virtualMs += ms;
+}
+void useSteadyTicks() {
+    isVirtual = false;
+}
+void setTickSpeed(uint32_t factor) {
+    speed = factor ? factor : 1;
+}
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// The millisecond tick source (unsigned 32-bit, wraps like the system tick count).
+// The millisecond tick source (unsigned 32-bit, counted from program start).
 // Play mode reads a steady clock; capture and tests switch to a virtual clock that
 // only moves when told to.
 #pragma once
