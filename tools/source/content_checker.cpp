@@ -81,6 +81,16 @@ void checkOperator(const SourceOperator& op, size_t n, const std::string& file) 
         op.args[0] < 128)
         fail("sceneCapture of scene " + str(op.args[0]) +
              "; scenes are 0..63 (128 and above: no capture)");
+    // Arguments for which the engine has a defined but meaningless answer.
+    const std::string opName = name ? name : "";
+    if (opName == "cells" && op.args[3] < 32)
+        fail("cells with points " + str(op.args[3]) + ": fewer than four points (32 = 4 x 8)");
+    if (opName == "combine" && op.args[4] > 5)
+        fail("combine mode " + str(op.args[4]) + "; the modes are 0..5");
+    if (opName == "hueRotate" && op.args[0] <= 3)
+        fail("hueRotate hue " + str(op.args[0]) + " reads the wheel's unset tail; use 4..255");
+    if (opName == "twirl" && size_t(op.args[4]) * n / 256 == 0)
+        fail("twirl radius " + str(op.args[4]) + " is 0 pixels at " + str(n) + " x " + str(n));
     const OperatorNeeds* needs = needsOf(op.opCode);
     if (!needs) return;
     const size_t capacity = texgen::kLayerStackBytes / (n * n * 4);
