@@ -202,6 +202,18 @@ void checkEvents(const ContentSource& s, const std::string& file) {
                                     op.name + ") is " + str(a.params[k]) + ", not " + str(op.min) +
                                     ".." + str(op.max));
             }
+            const SourceTime& d = a.duration;
+            const bool noDuration = d.minutes == 0 && d.seconds == 0 && d.milliseconds == 0;
+            if ((std::strcmp(info.name, "SplineObj") == 0 ||
+                 std::strcmp(info.name, "SplineCam") == 0) &&
+                noDuration)
+                sourceError(file, a.line, std::string(info.name) + " needs a duration");
+            // The camera run counts upward from the first camera, wrapping at 256.
+            if (std::strcmp(info.name, "GetSplCam") == 0 &&
+                ((a.params[1] - a.params[0]) & 255) > 61)
+                sourceError(file, a.line,
+                            "GetSplCam from camera " + str(a.params[0]) + " to " +
+                                str(a.params[1]) + " spans more than 61 cameras");
         }
     }
 }
