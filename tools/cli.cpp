@@ -24,7 +24,8 @@ double Args::number(const std::string& name, double fallback) const {
     if (it == options.end()) return fallback;
     char* end = nullptr;
     const double v = std::strtod(it->second.c_str(), &end);
-    if (end == it->second.c_str() || *end) fail("--" + name + " needs a number, not '" + it->second + "'");
+    if (end == it->second.c_str() || *end)
+        fail("--" + name + " needs a number, not '" + it->second + "'");
     return v;
 }
 
@@ -33,7 +34,8 @@ long Args::integer(const std::string& name, long fallback) const {
     if (it == options.end()) return fallback;
     char* end = nullptr;
     const long v = std::strtol(it->second.c_str(), &end, 10);
-    if (end == it->second.c_str() || *end) fail("--" + name + " needs a whole number, not '" + it->second + "'");
+    if (end == it->second.c_str() || *end)
+        fail("--" + name + " needs a whole number, not '" + it->second + "'");
     return v;
 }
 
@@ -91,6 +93,13 @@ void writeFile(const std::string& path, const void* data, size_t size) {
     if (!out) fail("cannot write " + path);
     out.write(static_cast<const char*>(data), std::streamsize(size));
     if (!out) fail("cannot write " + path);
+}
+
+void writeTextOutput(const Args& args, const std::string& text) {
+    if (args.has("output"))
+        writeFile(args.get("output"), text.data(), text.size());
+    else
+        std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace tool

@@ -31,5 +31,7 @@ Args parseArgs(int argc, char** argv, int first, std::initializer_list<const cha
 
 std::vector<uint8_t> readFile(const std::string& path);
 void writeFile(const std::string& path, const void* data, size_t size);
+// Text to --output when given, else to standard output.
+void writeTextOutput(const Args& args, const std::string& text);
 
 }  // namespace tool

@@ -47,11 +47,7 @@ int runContent(int argc, char** argv) {
             checkContent(parseContent(readText(input), input), input);
             std::printf("%s: ok\n", input.c_str());
         } else {
-            const std::string text = writeContent(decodeContent(readFile(input), input));
-            if (args.has("output"))
-                writeFile(args.get("output"), text.data(), text.size());
-            else
-                std::fwrite(text.data(), 1, text.size(), stdout);
+            writeTextOutput(args, writeContent(decodeContent(readFile(input), input)));
         }
     } catch (const SourceError& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -154,11 +154,7 @@ int runSong(int argc, char** argv) {
         } else {
             const SongSource song = decodeSong(readSongDirectory(input), input);
             checkSong(song, input);
-            const std::string text = writeSong(song);
-            if (args.has("output"))
-                writeFile(args.get("output"), text.data(), text.size());
-            else
-                std::fwrite(text.data(), 1, text.size(), stdout);
+            writeTextOutput(args, writeSong(song));
         }
     } catch (const SourceError& e) {
         std::fprintf(stderr, "%s\n", e.what());
