@@ -14,6 +14,33 @@ namespace {
 constexpr double kSineWarpStep = 0.000545138888888889;
 constexpr double kTwirlStep = 0.024531250000000004;
 
+struct Point {
+    double x, y;
+};
+
+// Each pixel of the disc of `radius` around (cx, cy) takes its colour from the
+// previous layer at the point `from(dx, dy, distance)` names, when that point lies on
+// the layer; pixels outside the disc keep the copy.
+template <class From>
+void remapDisc(OperatorRecord& op, int cx, int cy, int radius, From from) {
+    const int n = gen.textureSize;
+    const uint8_t* prev = previousLayer();
+    const int x0 = std::max(cx - radius, 0);
+    const int x1 = std::min(cx + radius, n - 1);
+    for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, n - 1); ++y) {
+        const int dy = y - cy;
+        uint8_t* out = op.currentLayer + size_t(y) * n * 4;
+        for (int x = x0; x <= x1; ++x) {
+            const int dx = x - cx;
+            // d <= R exactly when d^2 <= R^2: the square root is correctly rounded.
+            if (dx * dx + dy * dy > radius * radius) continue;
+            const Point p = from(dx, dy, std::sqrt(double(dx * dx + dy * dy)));
+            if (p.x >= 0 && p.x < n && p.y >= 0 && p.y < n)
+                copyColour(out + 4 * x, prev + (size_t(int(p.y)) * n + int(p.x)) * 4);
+        }
+    }
+}
+
 // Blends the three picked channel values towards their grey: saturation 255 keeps
 // them, 0 leaves only the grey.
 inline void saturationMix(uint8_t* out, int b, int g, int r, int saturation) {
@@ -74,25 +101,11 @@ void twirl(OperatorRecord& op) {
     const int radius = n * a[4] / 256;
     // Radius 0 has no twist defined at its one pixel: keep the copy.
     if (radius <= 0) return;
-    const uint8_t* prev = previousLayer();
-    const int x0 = std::max(cx - radius, 0);
-    const int x1 = std::min(cx + radius, n - 1);
-    for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, n - 1); ++y) {
-        const int dy = y - cy;
-        uint8_t* out = op.currentLayer + size_t(y) * n * 4;
-        for (int x = x0; x <= x1; ++x) {
-            const int dx = x - cx;
-            // d <= R exactly when d^2 <= R^2: the square root is correctly rounded.
-            if (dx * dx + dy * dy > radius * radius) continue;
-            const double d = std::sqrt(double(dx * dx + dy * dy));
-            const double angle = std::atan2(double(dy), double(dx)) +
-                                 ((a[2] - 128) + (radius - d) / radius * (a[3] - 128)) * kTwirlStep;
-            const double sx = d * std::cos(angle) + cx;
-            const double sy = d * std::sin(angle) + cy;
-            if (sx >= 0 && sx < n && sy >= 0 && sy < n)
-                copyColour(out + 4 * x, prev + (size_t(int(sy)) * n + int(sx)) * 4);
-        }
-    }
+    remapDisc(op, cx, cy, radius, [&](int dx, int dy, double d) {
+        const double angle = std::atan2(double(dy), double(dx)) +
+                             ((a[2] - 128) + (radius - d) / radius * (a[3] - 128)) * kTwirlStep;
+        return Point{d * std::cos(angle) + cx, d * std::sin(angle) + cy};
+    });
 }
 
 void lens(OperatorRecord& op) {
@@ -106,23 +119,10 @@ void lens(OperatorRecord& op) {
     const int g = (a[2] * 4 - 512) / 128;
     // g = 0 maps every pixel onto itself.
     if (g == 0) return;
-    const uint8_t* prev = previousLayer();
-    const int x0 = std::max(cx - radius, 0);
-    const int x1 = std::min(cx + radius, n - 1);
-    for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, n - 1); ++y) {
-        const int dy = y - cy;
-        uint8_t* out = op.currentLayer + size_t(y) * n * 4;
-        for (int x = x0; x <= x1; ++x) {
-            const int dx = x - cx;
-            if (dx * dx + dy * dy > radius * radius) continue;
-            const double d = std::sqrt(double(dx * dx + dy * dy));
-            const double f = (radius - d) * g / radius + 1;
-            const double sx = f * dx + cx;
-            const double sy = f * dy + cy;
-            if (sx >= 0 && sx < n && sy >= 0 && sy < n)
-                copyColour(out + 4 * x, prev + (size_t(int(sy)) * n + int(sx)) * 4);
-        }
-    }
+    remapDisc(op, cx, cy, radius, [&](int dx, int dy, double d) {
+        const double f = (radius - d) * g / radius + 1;
+        return Point{f * dx + cx, f * dy + cy};
+    });
 }
 
 void displace(OperatorRecord& op) {
