@@ -23,7 +23,8 @@ void delay(Block&, uint32_t*, const UnitStep& unit) {
     delayPool.used = std::max(delayPool.used, first + lines + 1);
     DelayRecord* records = delayPool.records + first;
 
-    const double x = synth.stack.pop();
+    double* s = stackTop(unit);
+    const double x = s[-1];
     const double in = x * unit.p[0] * unit.p[0];
     double acc = x * unit.p[1];
 
@@ -77,7 +78,7 @@ void delay(Block&, uint32_t*, const UnitStep& unit) {
     const double y = flushDenormal((kDcPole * dc.dcOutput - dc.dcInput) + acc);
     dc.dcInput = float(acc);
     dc.dcOutput = float(y);
-    synth.stack.push(y);
+    s[-1] = y;
 }
 
 }  // namespace synth

@@ -8,13 +8,14 @@ namespace synth {
 void distort(Block& block, uint32_t* w, const UnitStep& unit) {
     if (block.note == 0) return;  // passes the top through
     double counter = wordValue(w, 1) - unit.p[1] * unit.p[1];
-    const double x = synth.stack.pop();
+    double* s = stackTop(unit);
+    const double x = s[-1];
     if (counter <= 0.0) {
         counter += 1.0;
         setWord(w, 0, waveshaperByte(x, unit.raw[0]));
     }
     setWord(w, 1, counter);
-    synth.stack.push(wordValue(w, 0));
+    s[-1] = wordValue(w, 0);
 }
 
 }  // namespace synth

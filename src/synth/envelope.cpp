@@ -6,7 +6,7 @@ namespace synth {
 // Attack, decay, sustain, release on w1 (level), stage in w0; w2 adds to the gain.
 void envelope(Block& block, uint32_t* w, const UnitStep& unit) {
     if (block.note == 0) {
-        synth.stack.push(0.0);
+        *stackTop(unit) = 0.0;
         return;
     }
     int32_t stage = int32_t(w[0]);
@@ -39,7 +39,7 @@ void envelope(Block& block, uint32_t* w, const UnitStep& unit) {
     }
     w[0] = uint32_t(stage);
     setWord(w, 1, level);
-    synth.stack.push(level * (unit.p[4] + wordValue(w, 2)));
+    *stackTop(unit) = level * (unit.p[4] + wordValue(w, 2));
 }
 
 }  // namespace synth

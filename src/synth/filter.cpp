@@ -11,7 +11,8 @@ void filter(Block& block, uint32_t* w, const UnitStep& unit) {
     const double cutoff = unit.p[0] + wordValue(w, 4);
     const double f = cutoff * cutoff;
     setWord(w, 3, f);
-    const double x = synth.stack.pop();
+    double* s = stackTop(unit);
+    const double x = s[-1];
     const double band = wordValue(w, 2);
     const double low = wordValue(w, 0) + f * band;
     const double high = x - low - unit.p[1] * band;
@@ -25,7 +26,7 @@ void filter(Block& block, uint32_t* w, const UnitStep& unit) {
     if (mode & kFilterHigh) y += high;
     if (mode & kFilterBand) y += newBand;
     if (mode & kFilterPeak) y += low - high;
-    synth.stack.push(flushDenormal(y));
+    s[-1] = flushDenormal(y);
 }
 
 }  // namespace synth

@@ -26,21 +26,35 @@ UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
     return step;
 }
 
+StackEffect stackEffect(const UnitStep& unit) {
+    if (unit.opcode == kStackop) return stackopEffect(unit.raw[0]);
+    const UnitInfo* info = unitInfo(unit.opcode);
+    return info ? info->effect : StackEffect{0, 0};
+}
+
 StreamWalk readPrograms() {
     const SongTables& song = synth.song;
     size_t op = 0, param = 0, units = 0;
     for (BlockProgram& program : synth.programs) {
         program.unitCount = 0;
+        int depth = 0;
+        bool stackBroken = false;
         while (op < song.unitStreamsSize && song.unitStreams[op] != kOpcodeEnd) {
             const uint8_t opcode = song.unitStreams[op++];
             const UnitInfo* info = unitInfo(opcode);
             if (!info) continue;
             ++units;
             const size_t left = param < song.parametersSize ? song.parametersSize - param : 0;
-            if (program.unitCount < kUnitsPerBlock)
-                program.units[program.unitCount++] =
-                    loadUnit(opcode, song.parameters ? song.parameters + param : nullptr, left);
+            UnitStep unit =
+                loadUnit(opcode, song.parameters ? song.parameters + param : nullptr, left);
             param += size_t(info->paramCount);
+            const StackEffect effect = stackEffect(unit);
+            stackBroken = stackBroken || effect.pops > depth ||
+                          depth - effect.pops + effect.pushes > kStackSize;
+            if (stackBroken || program.unitCount == kUnitsPerBlock) continue;
+            unit.depth = uint8_t(depth);
+            depth += effect.pushes - effect.pops;
+            program.units[program.unitCount++] = unit;
         }
         op = std::min(op + 1, song.unitStreamsSize);  // past the 0 that ends the stream
     }
@@ -50,7 +64,6 @@ StreamWalk readPrograms() {
 void runBlock(int b) {
     Block& block = synth.blocks[b];
     const BlockProgram& program = synth.programs[b];
-    synth.stack.depth = 0;
     for (int k = 0; k < program.unitCount; ++k) {
         const UnitStep& unit = program.units[k];
         unit.run(block, block.words + k * kWordsPerUnit, unit);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "synth/synth.h"
+#include "synth/unit_table.h"
 
 namespace synth {
 
@@ -18,9 +19,14 @@ struct StreamWalk {
     size_t units;
 };
 
+// How many values the unit takes from the signal stack and leaves in their place.
+StackEffect stackEffect(const UnitStep& unit);
+
 // Walks synth.song's unit streams and parameter stream into synth.programs: the
-// units of each block with their parameters, block 0 first. Units past 32 in a
-// stream and unknown opcodes are skipped.
+// units of each block with their parameters and the depth of the signal stack
+// each one starts on, block 0 first. Units past 32 in a stream and unknown
+// opcodes are skipped; a unit that would take from an empty stack or leave more
+// than 8 values on it ends its block's program (the song compiler rejects both).
 StreamWalk readPrograms();
 
 // Runs the block's units in stream order, starting on an empty signal stack.

@@ -10,7 +10,7 @@ namespace synth {
 // w4 phase offset (cycles), w5 colour.
 void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
     if (block.note == 0) {
-        synth.stack.push(0.0);
+        *stackTop(unit) = 0.0;
         return;
     }
     const uint8_t flags = unit.raw[6];
@@ -38,7 +38,7 @@ void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
     } else if (flags & kWaveNoise) {
         wave = nextNoise();
     }
-    synth.stack.push(waveshaperByte(wave, unit.raw[4]) * unit.p[5]);
+    *stackTop(unit) = waveshaperByte(wave, unit.raw[4]) * unit.p[5];
 }
 
 }  // namespace synth

@@ -9,20 +9,22 @@ namespace synth {
 // this sample, earlier ones the next). The top stays.
 void modulate(Block& block, uint32_t*, const UnitStep& unit) {
     const double amount = 2.0 * (unit.p[0] - 0.5);
-    setWord(block.words, unit.raw[1], amount * synth.stack.top());
+    setWord(block.words, unit.raw[1], amount * stackTop(unit)[-1]);
 }
 
 // Mono to stereo: right x p0 below, left x (1 - p0) on top.
 void pan(Block&, uint32_t*, const UnitStep& unit) {
-    const double x = synth.stack.pop();
+    double* s = stackTop(unit);
+    const double x = s[-1];
     const double right = x * unit.p[0];
-    synth.stack.push(right);
-    synth.stack.push(x - right);
+    s[-1] = right;
+    s[0] = x - right;
 }
 
 void output(Block& block, uint32_t*, const UnitStep& unit) {
-    const double left = synth.stack.pop();
-    const double right = synth.stack.pop();
+    const double* s = stackTop(unit);
+    const double left = s[-1];
+    const double right = s[-2];
     block.auxSend[0] = float(left * unit.p[1]);
     block.auxSend[1] = float(right * unit.p[1]);
     block.mainSend[0] = float(left * unit.p[0]);
@@ -41,8 +43,9 @@ void accumulate(Block&, uint32_t*, const UnitStep& unit) {
             right += send[1];
         }
     }
-    synth.stack.push(right);
-    synth.stack.push(left);
+    double* s = stackTop(unit);
+    s[0] = right;
+    s[1] = left;
 }
 
 }  // namespace synth

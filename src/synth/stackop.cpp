@@ -15,42 +15,38 @@ enum Selector : uint8_t {
 };
 }
 
-// Stack arithmetic by selector; a stereo pair is left on top of right.
+// Stack arithmetic by selector; a stereo pair is left on top of right. The
+// program reader has made sure that the values a selector takes are there.
 void stackop(Block&, uint32_t*, const UnitStep& unit) {
-    SignalStack& s = synth.stack;
+    double* s = stackTop(unit);
     switch (unit.raw[0]) {
         case kDrop:
-            s.pop();
             break;
-        case kAdd: {
-            const double a = s.pop();
-            s.push(a + s.pop());
+        case kAdd:
+            s[-2] = s[-1] + s[-2];
             break;
-        }
-        case kMultiply: {
-            const double a = s.pop();
-            s.push(a * s.pop());
+        case kMultiply:
+            s[-2] = s[-1] * s[-2];
             break;
-        }
         case kDuplicate:
-            s.push(s.top());
+            s[0] = s[-1];
             break;
         case kSwap: {
-            const double top = s.pop(), below = s.pop();
-            s.push(top);
-            s.push(below);
+            const double top = s[-1];
+            s[-1] = s[-2];
+            s[-2] = top;
             break;
         }
         case kAddKeep:
-            if (s.depth >= 2) s.values[s.depth - 1] += s.values[s.depth - 2];
+            s[-1] += s[-2];
             break;
         case kMultiplyKeep:
-            if (s.depth >= 2) s.values[s.depth - 1] *= s.values[s.depth - 2];
+            s[-1] *= s[-2];
             break;
         case kStereoAdd: {
-            const double l1 = s.pop(), r1 = s.pop(), l2 = s.pop(), r2 = s.pop();
-            s.push(r1 + r2);
-            s.push(l1 + l2);
+            const double l1 = s[-1], r1 = s[-2], l2 = s[-3], r2 = s[-4];
+            s[-4] = r1 + r2;
+            s[-3] = l1 + l2;
             break;
         }
         default:

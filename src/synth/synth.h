@@ -29,17 +29,11 @@ struct Block {
     float mainSend[2];  // left, right
 };
 
-// Values stay in double precision on the stack. The bounds checks only matter
-// for song data that the compiler would have rejected.
+// Values stay in double precision on the stack. How many values stand on it
+// when a unit starts is fixed by the unit stream, so it is worked out once, when
+// the programs are read (UnitStep::depth), and nothing counts them at run time.
 struct SignalStack {
     double values[kStackSize];
-    int depth;
-
-    void push(double v) {
-        if (depth < kStackSize) values[depth++] = v;
-    }
-    double pop() { return depth > 0 ? values[--depth] : 0.0; }
-    double top() const { return depth > 0 ? values[depth - 1] : 0.0; }
 };
 
 struct UnitStep;
@@ -56,6 +50,7 @@ struct UnitStep {
     double p[kRegisters];
     uint8_t raw[kRegisters];
     uint8_t opcode;
+    uint8_t depth;  // values on the signal stack when the unit starts
     // An oscillator's last pitch and the phase increment it gives (a pure
     // function of the pitch, kept to skip the power of two while it stands still).
     mutable double lastPitch;

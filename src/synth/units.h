@@ -26,6 +26,12 @@ enum EnvelopeStage : int32_t {
     kStageFinished
 };
 
+// The running unit's view of the signal stack: the slot above its top. The top
+// is s[-1], the value below it s[-2], and a push writes s[0].
+inline double* stackTop(const UnitStep& unit) {
+    return synth.stack.values + unit.depth;
+}
+
 void envelope(Block& block, uint32_t* w, const UnitStep& unit);
 void oscillator(Block& block, uint32_t* w, const UnitStep& unit);
 void filter(Block& block, uint32_t* w, const UnitStep& unit);

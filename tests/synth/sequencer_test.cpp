@@ -136,6 +136,40 @@ TEST_F(SequencerTest, MissingPatternsChangeNothing) {
     EXPECT_EQ(synth::synth.blocks[0].releaseCount, 0);
 }
 
+// The compiler rejects streams that break the signal stack; the engine, given
+// one anyway, ends that block's program at the unit that would break it and
+// keeps the later blocks' parameters in step.
+TEST_F(SequencerTest, ProgramsEndWhereTheStackWouldBreak) {
+    const uint8_t e = kEnvelope, add = kStackop;
+    std::vector<uint8_t> streams = {e, add, e, 0};     // the add finds one value
+    for (int i = 0; i < 9; ++i) streams.push_back(e);  // the ninth push overflows
+    streams.push_back(0);
+    for (int b = 2; b < kBlocks; ++b) streams.push_back(0);
+    std::vector<uint8_t> params = {0, 0, 128, 0, 128, 2, 0, 0, 128, 0, 128};
+    for (int i = 0; i < 9; ++i) params.insert(params.end(), {0, 0, 128, 0, uint8_t(77 + i)});
+    SongTables tables;
+    tables.unitStreams = streams.data();
+    tables.unitStreamsSize = streams.size();
+    tables.parameters = params.data();
+    tables.parametersSize = params.size();
+    synth::synth.song = tables;
+
+    const StreamWalk walk = readPrograms();
+    EXPECT_EQ(walk.parameterBytes, params.size());
+    EXPECT_EQ(synth::synth.programs[0].unitCount, 1);
+    const BlockProgram& second = synth::synth.programs[1];
+    ASSERT_EQ(second.unitCount, kStackSize);
+    for (int k = 0; k < kStackSize; ++k) {
+        EXPECT_EQ(second.units[k].depth, k);
+        EXPECT_EQ(second.units[k].raw[4], 77 + k);
+    }
+    for (int b = 0; b < kBlocks; ++b) {
+        synth::synth.blocks[b].note = 60;
+        runBlock(b);
+    }
+    EXPECT_EQ(synth::synth.blocks[1].words[8 * 7 + 1], 0x3F800000u);  // level 1.0
+}
+
 TEST_F(SequencerTest, ANoteSoundsOnTheFirstSampleOfItsRow) {
     use(fixtureSong(kTone, "held rest*53"));
     uint8_t frame[4];

@@ -23,20 +23,33 @@ class SynthTest : public ::testing::Test {
         synth::clearDelayPool();
     }
 
-    // Runs one unit as unit k of `block`, with its parameter bytes.
-    static void run(uint8_t opcode, std::initializer_list<uint8_t> bytes, synth::Block& block,
-                    int k = 0) {
+    // Runs one unit as unit k of `block`, with its parameter bytes, on the
+    // `depth` values pushed so far.
+    void run(uint8_t opcode, std::initializer_list<uint8_t> bytes, synth::Block& block, int k = 0) {
         const std::vector<uint8_t> b(bytes);
-        const synth::UnitStep step = synth::loadUnit(opcode, b.data(), b.size());
+        synth::UnitStep step = synth::loadUnit(opcode, b.data(), b.size());
+        const synth::StackEffect effect = synth::stackEffect(step);
+        ASSERT_LE(effect.pops, depth);
+        ASSERT_LE(depth - effect.pops + effect.pushes, synth::kStackSize);
+        step.depth = uint8_t(depth);
         step.run(block, block.words + k * synth::kWordsPerUnit, step);
+        depth += effect.pushes - effect.pops;
     }
 
-    static synth::SignalStack& stack() { return synth::synth.stack; }
-    static void push(double v) { synth::synth.stack.push(v); }
-    static double pop() { return synth::synth.stack.pop(); }
+    void push(double v) {
+        ASSERT_LT(depth, synth::kStackSize);
+        stack()[depth++] = v;
+    }
+    double pop() {
+        EXPECT_GT(depth, 0);
+        return depth > 0 ? stack()[--depth] : 0.0;
+    }
+    static double* stack() { return synth::synth.stack.values; }
     static double word(const synth::Block& block, int i) {
         return synth::wordValue(block.words, i);
     }
+
+    int depth = 0;  // values on the signal stack
 };
 
 }  // namespace synth_test

@@ -52,10 +52,12 @@ TEST_F(UnitsTest, EnvelopeSustainAboveOneEndsTheDecayAtOnce) {
 }
 
 TEST_F(UnitsTest, EnvelopeReleaseDuringAttackStartsFromTheLevelReached) {
-    for (int i = 0; i < 100; ++i) run(kEnvelope, {64, 0, 64, 64, 128}, block);
+    for (int i = 0; i < 100; ++i) {
+        run(kEnvelope, {64, 0, 64, 64, 128}, block);
+        pop();
+    }
     EXPECT_EQ(word(block, 1), 100 / 4096.0);
     block.releaseCount = 1;
-    stack().depth = 0;
     for (int i = 99; i >= 1; --i) {
         run(kEnvelope, {64, 0, 64, 64, 128}, block);
         ASSERT_EQ(pop(), i / 4096.0);
@@ -83,7 +85,7 @@ TEST_F(UnitsTest, SilentEnvelopeAndOscillatorPushZeroAndKeepTheirState) {
     const int32_t seed = synth::synth.noiseSeed;
     run(kEnvelope, {0, 0, 64, 0, 128}, block, 0);
     run(kOscillator, {64, 64, 0, 64, 64, 128, kWaveNoise}, block, 1);
-    EXPECT_EQ(stack().depth, 2);
+    EXPECT_EQ(depth, 2);
     EXPECT_EQ(pop(), 0.0);
     EXPECT_EQ(pop(), 0.0);
     EXPECT_EQ(std::memcmp(&before, &block, sizeof block), 0);
@@ -165,7 +167,7 @@ TEST_F(UnitsTest, FilterAndDistortPassTheirInputInASilentTrack) {
     push(0.7);
     run(kFilter, {64, 64, kFilterLow}, block, 0);
     run(kDistort, {96, 128}, block, 1);
-    EXPECT_EQ(stack().depth, 1);
+    EXPECT_EQ(depth, 1);
     EXPECT_EQ(pop(), 0.7);
     EXPECT_EQ(std::memcmp(&before, &block, sizeof block), 0);
 }
@@ -311,7 +313,7 @@ TEST_F(DelayTest, UnitsTakeConsecutiveRecordsAndStayInThePool) {
     EXPECT_EQ(delayPool.used, uint32_t(kDelayRecords));
     run(kDelay, {128, 0, 0, 0, 0, 0, 1, 8}, block);
     EXPECT_EQ(synth::synth.delayCursor, uint32_t(kDelayRecords - 1));
-    EXPECT_EQ(stack().depth, 1);
+    EXPECT_EQ(depth, 1);
 }
 
 // ---- stackop, pan, modulate, output, accumulate ----
@@ -334,12 +336,12 @@ TEST_F(UnitsTest, StackopSelectors) {
         {9, {1, 2, 3, 4}},  // invalid selectors do nothing
     };
     for (const Case& c : cases) {
-        stack().depth = 0;
+        depth = 0;
         for (double v : {1.0, 2.0, 3.0, 4.0}) push(v);
         run(kStackop, {c.selector}, block);
-        ASSERT_EQ(stack().depth, int(c.after.size())) << int(c.selector);
+        ASSERT_EQ(depth, int(c.after.size())) << int(c.selector);
         for (size_t i = 0; i < c.after.size(); ++i)
-            EXPECT_EQ(stack().values[i], c.after[i]) << int(c.selector) << " at " << i;
+            EXPECT_EQ(stack()[i], c.after[i]) << int(c.selector) << " at " << i;
     }
 }
 
@@ -366,7 +368,7 @@ TEST_F(UnitsTest, ModulateWritesAScaledCopyOfTheTop) {
         run(kModulate, {c.amount, c.target}, block);
         EXPECT_EQ(word(block, c.target), double(float(c.expected))) << int(c.amount);
         EXPECT_EQ(pop(), 0.4);
-        EXPECT_EQ(stack().depth, 0);
+        EXPECT_EQ(depth, 0);
     }
 }
 
@@ -374,7 +376,7 @@ TEST_F(UnitsTest, OutputWritesBothSendPairs) {
     push(0.5);   // right
     push(0.25);  // left, on top
     run(kOutput, {128, 64}, block);
-    EXPECT_EQ(stack().depth, 0);
+    EXPECT_EQ(depth, 0);
     EXPECT_EQ(block.mainSend[0], 0.25f);
     EXPECT_EQ(block.mainSend[1], 0.5f);
     EXPECT_EQ(block.auxSend[0], 0.125f);
