@@ -95,6 +95,18 @@ void writeFile(const std::string& path, const void* data, size_t size) {
     if (!out) fail("cannot write " + path);
 }
 
+int usageStatus(const Args& args, const char* usage, bool wellFormed) {
+    if (args.flag("help")) {
+        std::printf("%s", usage);
+        return 0;
+    }
+    if (!wellFormed) {
+        std::fprintf(stderr, "%s", usage);
+        return 1;
+    }
+    return -1;
+}
+
 void writeTextOutput(const Args& args, const std::string& text) {
     if (args.has("output"))
         writeFile(args.get("output"), text.data(), text.size());

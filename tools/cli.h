@@ -26,6 +26,11 @@ struct Args {
 Args parseArgs(int argc, char** argv, int first, std::initializer_list<const char*> valueOptions,
                std::initializer_list<const char*> flagOptions);
 
+// The common start of a command: with --help the usage goes to standard output
+// (status 0); a command line that is not `wellFormed` gets it on standard error
+// (status 1). Returns -1 when the command should go on.
+int usageStatus(const Args& args, const char* usage, bool wellFormed);
+
 // Prints "riziviz-tool: message" on stderr and exits with status 1.
 [[noreturn]] void fail(const std::string& message);
 

@@ -27,16 +27,10 @@ std::string readText(const std::string& path) {
 
 int runContent(int argc, char** argv) {
     const Args args = parseArgs(argc, argv, 1, {}, {"help"});
-    if (args.flag("help")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
     const std::string action = args.positional.empty() ? "" : args.positional[0];
-    if (args.positional.size() != 2 ||
-        (action != "build" && action != "check" && action != "dump")) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    const bool wellFormed =
+        args.positional.size() == 2 && (action == "build" || action == "check" || action == "dump");
+    if (const int status = usageStatus(args, kUsage, wellFormed); status >= 0) return status;
     const std::string& input = args.positional[1];
     try {
         if (action == "build") {

@@ -31,17 +31,11 @@ const char kUsage[] =
 int runFrame(int argc, char** argv) {
     const Args args =
         parseArgs(argc, argv, 1, {"time", "scene", "camera", "size", "fps", "content"}, {"help"});
-    if (args.flag("help")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
     const bool atTime = args.has("time");
     const bool ofScene = args.has("scene") || args.has("camera");
-    if (!args.has("output") || !args.positional.empty() || atTime == ofScene ||
-        (ofScene && !(args.has("scene") && args.has("camera")))) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    const bool wellFormed = args.has("output") && args.positional.empty() && atTime != ofScene &&
+                            (!ofScene || (args.has("scene") && args.has("camera")));
+    if (const int status = usageStatus(args, kUsage, wellFormed); status >= 0) return status;
     int width = 800, height = 600;
     if (args.has("size")) parseSize(args.get("size"), width, height);
     const ShowData data = readShowData(args.get("content"), "");

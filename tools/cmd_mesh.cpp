@@ -161,18 +161,11 @@ int runMesh(int argc, char** argv) {
     const Args args =
         parseArgs(argc, argv, 1, {"scene", "object", "time", "camera", "content", "obj", "raw"},
                   {"all", "help"});
-    if (args.flag("help")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
     const bool all = args.flag("all");
     const bool usable = args.positional.empty() && !args.has("output") && args.has("scene") &&
                         all != args.has("object") && args.has("obj") != args.has("raw") &&
                         !(all && args.has("raw"));
-    if (!usable) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    if (const int status = usageStatus(args, kUsage, usable); status >= 0) return status;
     Request r;
     r.sceneIndex = int(rangedInteger(args, "scene", 0, content::kSceneCount - 1));
     if (args.has("camera"))

@@ -152,14 +152,10 @@ std::filesystem::file_time_type modified(const std::string& path) {
 int runPlay(int argc, char** argv) {
     const Args args = parseArgs(argc, argv, 1, {"from", "size", "content", "watch", "song"},
                                 {"help", "windowed", "loop"});
-    if (args.flag("help")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    if (!args.positional.empty() || (args.has("content") && args.has("watch"))) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    if (const int status = usageStatus(
+            args, kUsage, args.positional.empty() && !(args.has("content") && args.has("watch")));
+        status >= 0)
+        return status;
     Player player;
     if (args.has("size")) parseSize(args.get("size"), player.width, player.height);
     const double fromMs = args.number("from", 0.0) * 1000.0;

@@ -73,14 +73,9 @@ std::string timeLabel(uint32_t ms) {
 int runSheet(int argc, char** argv) {
     const Args args = parseArgs(
         argc, argv, 1, {"every", "size", "columns", "from", "to", "fps", "content"}, {"help"});
-    if (args.flag("help")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    if (!args.has("output") || !args.positional.empty()) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    if (const int status = usageStatus(args, kUsage, args.has("output") && args.positional.empty());
+        status >= 0)
+        return status;
     int width = 240, height = 180;
     if (args.has("size")) parseSize(args.get("size"), width, height);
     const double every = args.number("every", 10.0);

@@ -25,14 +25,9 @@ const char kUsage[] =
 
 int runTextures(int argc, char** argv) {
     const Args args = parseArgs(argc, argv, 1, {"content"}, {"help"});
-    if (args.flag("help")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    if (!args.has("output") || !args.positional.empty()) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    if (const int status = usageStatus(args, kUsage, args.has("output") && args.positional.empty());
+        status >= 0)
+        return status;
     std::vector<uint8_t> file;
     if (args.has("content")) {
         file = readFile(args.get("content"));

@@ -29,14 +29,9 @@ const char kUsage[] =
 int runVideo(int argc, char** argv) {
     const Args args = parseArgs(argc, argv, 1,
                                 {"size", "fps", "from", "to", "msaa", "content", "song"}, {"help"});
-    if (args.flag("help")) {
-        std::printf("%s", kUsage);
-        return 0;
-    }
-    if (!args.has("output") || !args.positional.empty()) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 1;
-    }
+    if (const int status = usageStatus(args, kUsage, args.has("output") && args.positional.empty());
+        status >= 0)
+        return status;
     VideoSettings settings;
     settings.output = args.get("output");
     if (args.has("size")) parseSize(args.get("size"), settings.width, settings.height);
