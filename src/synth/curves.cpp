@@ -22,27 +22,12 @@ double powerOfTwo(double x) {
                       whole < 0.0 ? int(std::max(whole, -4096.0)) : int(std::min(whole, 4096.0)));
 }
 
-namespace {
-
-// The waveshaper's knee for drive d: k = 2 (d - 0.5) in single precision, q = 2k / (1 - k).
-double knee(double d) {
+double waveshaperKnee(double d) {
     const double k = platform::toSingle(2.0 * (d - 0.5));
     return 2.0 * k / (1.0 - k);
 }
 
-double bend(double x, double q) {
-    const double c = !(x < 1.0) ? 1.0 : x <= -1.0 ? -1.0 : x;
-    if (q == 0.0) return c;  // drive 0.5: c (1 + 0) / (1 + 0) is c
-    return c * (1.0 + q) / (1.0 + q * std::fabs(c));
-}
-
-std::array<double, 256> makeKnees() {
-    std::array<double, 256> knees{};
-    for (int b = 0; b < 256; ++b) knees[b] = knee(b / 128.0);
-    return knees;
-}
-
-const std::array<double, 256> kKnees = makeKnees();
+namespace {
 
 std::array<double, 256> makeRates() {
     std::array<double, 256> rates{};
@@ -56,14 +41,6 @@ const std::array<double, 256> kRates = makeRates();
 
 double rate(uint8_t b) {
     return kRates[b];
-}
-
-double waveshaper(double x, double d) {
-    return bend(x, knee(d));
-}
-
-double waveshaperByte(double x, uint8_t b) {
-    return bend(x, kKnees[b]);
 }
 
 double nextNoise() {

@@ -30,11 +30,22 @@ double powerOfTwo(double x);
 // (0: one sample, 64: 4096 samples, 128: 2^24 samples).
 double rate(uint8_t b);
 
+// The waveshaper's knee for drive d: k = 2 (d - 0.5) in single precision,
+// q = 2k / (1 - k). Units work it out once, when their parameters are read.
+double waveshaperKnee(double d);
+
+// The waveshaper with knee q: clamps x to [-1, 1] (NaN gives 1), then bends it.
+inline double shape(double x, double q) {
+    const double c = !(x < 1.0) ? 1.0 : x <= -1.0 ? -1.0 : x;
+    if (q == 0.0) return c;  // drive 0.5: c (1 + 0) / (1 + 0) is c
+    return c * (1.0 + q) / (1.0 + q * std::fabs(c));
+}
+
 // Clamps x to [-1, 1] (NaN gives 1), then bends it with drive d: 0.5 leaves it,
 // above saturates, below expands. d must stay below 1.
-double waveshaper(double x, double d);
-// The same for a parameter register, d = b / 128, with the knee looked up.
-double waveshaperByte(double x, uint8_t b);
+inline double waveshaper(double x, double d) {
+    return shape(x, waveshaperKnee(d));
+}
 
 // The next value of the shared noise generator, in [-1, 1].
 double nextNoise();

@@ -12,7 +12,7 @@ void distort(Block& block, uint32_t* w, const UnitStep& unit) {
     const double x = s[-1];
     if (counter <= 0.0) {
         counter += 1.0;
-        setWord(w, 0, waveshaperByte(x, unit.raw[0]));
+        setWord(w, 0, shape(x, unit.knee));
     }
     setWord(w, 1, counter);
     s[-1] = wordValue(w, 0);

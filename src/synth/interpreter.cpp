@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "synth/curves.h"
 #include "synth/unit_table.h"
 
 namespace synth {
@@ -22,6 +23,7 @@ UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
     for (int i = 0; i < info->paramCount; ++i) {
         step.raw[i] = size_t(i) < available ? bytes[i] : 0;
         step.p[i] = step.raw[i] / 128.0;
+        if (info->params[i].kind == ParamKind::kDrive) step.knee = waveshaperKnee(step.p[i]);
     }
     return step;
 }

@@ -38,7 +38,7 @@ void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
     } else if (flags & kWaveNoise) {
         wave = nextNoise();
     }
-    *stackTop(unit) = waveshaperByte(wave, unit.raw[4]) * unit.p[5];
+    *stackTop(unit) = shape(wave, unit.knee) * unit.p[5];
 }
 
 }  // namespace synth

@@ -51,6 +51,7 @@ struct UnitStep {
     uint8_t raw[kRegisters];
     uint8_t opcode;
     uint8_t depth;  // values on the signal stack when the unit starts
+    double knee;    // the waveshaper knee of the unit's drive parameter, if it has one
     // An oscillator's last pitch and the phase increment it gives (a pure
     // function of the pitch, kept to skip the power of two while it stands still).
     mutable double lastPitch;
