@@ -1,4 +1,7 @@
 // Fractal generators: Mandelbrot and Julia escape counts, the iterated-function fern.
+#include <immintrin.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "platform/numbers.h"
@@ -14,111 +17,204 @@ inline void setGrey(uint8_t* pixel, uint8_t v) {
     pixel[0] = pixel[1] = pixel[2] = v;
 }
 
-// Eight pixels are iterated side by side, as four independent pairs (one pair fills a
-// register of the baseline instruction set; four keep the pipelines busy). Every lane
-// does exactly the arithmetic of one pixel alone; a lane that has finished is parked
-// at z = 0 so it stays finite.
-constexpr int kLanes = 2;
-constexpr int kGroups = 4;
-constexpr int kPixels = kLanes * kGroups;
-using Doubles = double __attribute__((vector_size(kLanes * sizeof(double))));
-using Floats = float __attribute__((vector_size(kLanes * sizeof(float))));
-using Lanes = int64_t __attribute__((vector_size(kLanes * sizeof(int64_t))));
+// Blocks of pixels are iterated side by side: G groups of W lanes, the groups independent
+// so that the pipelines stay busy. Every lane does exactly the arithmetic of one pixel
+// alone. Escape is for good: |c| < 1.2 for every argument, so from |z| >= 2 on |z| only
+// grows (on to infinity or not-a-number, which fail every test) and the rounding to
+// single precision is far too small to undo that. A lane's count is therefore simply the
+// number of tests it passed, and an escaped lane may go on iterating with the others.
+template <int W>
+struct Vectors {
+    typedef double Doubles __attribute__((vector_size(W * sizeof(double))));
+    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
+    typedef int64_t Lanes __attribute__((vector_size(W * sizeof(int64_t))));
+};
+template <int W>
+using Doubles = typename Vectors<W>::Doubles;
+template <int W>
+using Lanes = typename Vectors<W>::Lanes;
 
-// The helpers take vectors by reference: passing them by value would use an ABI
-// that depends on the instruction set the build targets.
-inline void roundToSingle(Doubles& v) {
-    v = __builtin_convertvector(__builtin_convertvector(v, Floats), Doubles);
+// The widest block: 8 lanes x 4 groups.
+constexpr int kMaxPixels = 32;
+// Steps between the tests whether a block is done.
+constexpr int kLeg = 8;
+
+template <int W>
+[[gnu::always_inline]] inline void roundToSingle(Doubles<W>& v) {
+    using Floats = typename Vectors<W>::Floats;
+    v = __builtin_convertvector(__builtin_convertvector(v, Floats), Doubles<W>);
 }
 
-inline void park(Doubles& v, const Lanes& finished) {
-    v = reinterpret_cast<Doubles>(reinterpret_cast<Lanes>(v) & ~finished);
+// The generic form widens the floats back in two halves; one instruction does it whole.
+// Not forced inline: it can be inlined only once the kernel sits in its 512-bit caller.
+template <>
+[[gnu::target("avx512f")]] inline void roundToSingle<8>(Doubles<8>& v) {
+    v = _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, v));
 }
 
-inline bool allSet(const Lanes (&v)[kGroups]) {
-    Lanes all = v[0];
-    for (int g = 1; g < kGroups; ++g) all &= v[g];
-    for (int l = 1; l < kLanes; ++l) all[0] &= all[l];
-    return all[0] != 0;
+// Adds to `bits` the bits in which a and b differ.
+template <int W>
+[[gnu::always_inline]] inline void addDifference(Lanes<W>& bits, const Doubles<W>& a,
+                                                 const Doubles<W>& b) {
+    bits |= reinterpret_cast<Lanes<W>>(a) ^ reinterpret_cast<Lanes<W>>(b);
+}
+
+// Whether any lane of any group is set.
+template <int W, int G>
+[[gnu::always_inline]] inline bool anySet(const Lanes<W> (&v)[G]) {
+    Lanes<W> any = v[0];
+    for (int g = 1; g < G; ++g) any |= v[g];
+    for (int l = 1; l < W; ++l) any[0] |= any[l];
+    return any[0] != 0;
 }
 
 // Per column: the Mandelbrot real parts and the Julia start values.
 struct FractalTables {
-    double column[kMaxSide + kPixels];
-    int64_t result[kPixels];
+    double column[kMaxSide + kMaxPixels];
 };
 
 FractalTables tables;
 
 // Iterations until |z|^2 exceeds 16 (z starting at c), 255 when all 256 stay inside,
-// for the eight columns from `re` on, into tables.result. The real part is kept in
-// single precision, the imaginary part in double.
-void escapeCounts(const double* re, double im) {
-    Doubles cr[kGroups], zr[kGroups], zi[kGroups];
-    Lanes finished[kGroups], count[kGroups];
+// for the W x G columns from `re` on. The real part is kept in single precision, the
+// imaginary part in double. A lane whose count is behind the iterations run has escaped.
+template <int W, int G>
+[[gnu::always_inline]] inline void escapeCounts(const double* re, double im, int64_t* result) {
+    Doubles<W> cr[G], zr[G], zi[G];
+    Lanes<W> count[G], inside[G];
     std::memcpy(cr, re, sizeof cr);
-    for (int g = 0; g < kGroups; ++g) {
+    for (int g = 0; g < G; ++g) {
         zr[g] = cr[g];
-        zi[g] = Doubles{} + im;
-        finished[g] = Lanes{};
-        count[g] = Lanes{} + 255;
+        zi[g] = Doubles<W>{} + im;
+        count[g] = Lanes<W>{};
     }
-    for (int64_t n = 0; n < 256; ++n) {
+    for (int n = kLeg; n <= 256; n += kLeg) {
+#pragma GCC unroll 8
+        for (int k = 0; k < kLeg; ++k) {
 #pragma GCC unroll 4
-        for (int g = 0; g < kGroups; ++g) {
-            const Doubles zr2 = zr[g] * zr[g], zi2 = zi[g] * zi[g];
-            const Lanes escaped = (zr2 + zi2 > 16) & ~finished[g];
-            count[g] = (count[g] & ~escaped) | (n & escaped);
-            finished[g] |= escaped;
-            Doubles nextRe = zr2 - zi2 + cr[g];
-            roundToSingle(nextRe);
-            zi[g] = 2 * zr[g] * zi[g] + im;
-            zr[g] = nextRe;
-            park(zi[g], finished[g]);
-            park(zr[g], finished[g]);
+            for (int g = 0; g < G; ++g) {
+                const Doubles<W> zr2 = zr[g] * zr[g], zi2 = zi[g] * zi[g];
+                count[g] -= zr2 + zi2 <= 16;
+                Doubles<W> nextRe = zr2 - zi2 + cr[g];
+                roundToSingle<W>(nextRe);
+                zi[g] = 2 * zr[g] * zi[g] + im;
+                zr[g] = nextRe;
+            }
         }
-        if (allSet(finished)) break;
+        for (int g = 0; g < G; ++g) inside[g] = count[g] == n;
+        if (!anySet<W, G>(inside)) break;
     }
-    std::memcpy(tables.result, count, sizeof count);
+    for (int g = 0; g < G; ++g)
+        for (int l = 0; l < W; ++l) result[g * W + l] = std::min<int64_t>(count[g][l], 255);
 }
 
-// Steps of the Julia iteration from z = (re[0..7], im) into tables.result: each step
-// first takes m = |z|^2 and then moves z; the run stops after the step whose m
-// reached 4 (one step late) or after 120 steps.
-void juliaSteps(const double* re, double im, double cr, double ci) {
-    Doubles zr[kGroups], zi[kGroups];
-    Lanes finished[kGroups], steps[kGroups];
+// Steps of the Julia iteration from z = (re[..], im): each step first takes m = |z|^2
+// and then moves z; the run stops after the step whose m reached 4 (one step late) or
+// after 120 steps. A lane counts the steps whose m stayed below 4.
+//
+// After every leg z is compared with its value a leg before: a lane that is back there
+// and has not escaped repeats a cycle whose every m was below 4, so it would run all 120
+// steps; its count is raised past 120 and it needs no further steps.
+template <int W, int G>
+[[gnu::always_inline]] inline void juliaSteps(const double* re, double im, double cr, double ci,
+                                              int64_t* result) {
+    Doubles<W> zr[G], zi[G], savedRe[G], savedIm[G];
+    Lanes<W> count[G], active[G];
     std::memcpy(zr, re, sizeof zr);
-    for (int g = 0; g < kGroups; ++g) {
-        zi[g] = Doubles{} + im;
-        finished[g] = Lanes{};
-        steps[g] = Lanes{} + 120;
+    for (int g = 0; g < G; ++g) {
+        zi[g] = Doubles<W>{} + im;
+        savedRe[g] = zr[g];
+        savedIm[g] = zi[g];
+        count[g] = Lanes<W>{};
     }
-    for (int64_t i = 1; i <= 120; ++i) {
+    for (int i = kLeg; i <= 120; i += kLeg) {
+#pragma GCC unroll 8
+        for (int k = 0; k < kLeg; ++k) {
 #pragma GCC unroll 4
-        for (int g = 0; g < kGroups; ++g) {
-            const Doubles zr2 = zr[g] * zr[g], zi2 = zi[g] * zi[g];
-            const Lanes stopped = (zr2 + zi2 >= 4) & ~finished[g];
-            Doubles nextRe = zr2 - zi2 + cr;
-            roundToSingle(nextRe);
-            zi[g] = 2 * zr[g] * zi[g] + ci;
-            roundToSingle(zi[g]);
-            zr[g] = nextRe;
-            steps[g] = (steps[g] & ~stopped) | (i & stopped);
-            finished[g] |= stopped;
-            park(zi[g], finished[g]);
-            park(zr[g], finished[g]);
+            for (int g = 0; g < G; ++g) {
+                const Doubles<W> zr2 = zr[g] * zr[g], zi2 = zi[g] * zi[g];
+                count[g] -= zr2 + zi2 < 4;
+                Doubles<W> nextRe = zr2 - zi2 + cr;
+                roundToSingle<W>(nextRe);
+                zi[g] = 2 * zr[g] * zi[g] + ci;
+                roundToSingle<W>(zi[g]);
+                zr[g] = nextRe;
+            }
         }
-        if (allSet(finished)) break;
+        for (int g = 0; g < G; ++g) {
+            const Doubles<W> m = zr[g] * zr[g] + zi[g] * zi[g];
+            Lanes<W> moved = {};  // zero where z is back, bit for bit
+            addDifference<W>(moved, zr[g], savedRe[g]);
+            addDifference<W>(moved, zi[g], savedIm[g]);
+            // Masks are combined by selection: and-ing two comparisons makes the
+            // compiler go lane by lane.
+            count[g] |= ((m < 4 ? moved : 1) == 0) & 128;
+            active[g] = (count[g] < 128 ? m : 4) < 4;
+            savedRe[g] = zr[g];
+            savedIm[g] = zi[g];
+        }
+        if (!anySet<W, G>(active)) break;
     }
-    std::memcpy(tables.result, steps, sizeof steps);
+    for (int g = 0; g < G; ++g)
+        for (int l = 0; l < W; ++l) result[g * W + l] = std::min<int64_t>(count[g][l] + 1, 120);
+}
+
+// Grey of every pixel of the layer, W x G pixels at a time.
+template <int W, int G>
+[[gnu::always_inline]] inline void mandelbrotRows(uint8_t* out, int n, double y0, double dy) {
+    int64_t counts[W * G];
+    double im = y0;
+    for (int i = 0; i < n; ++i, im += dy) {
+        uint8_t* row = out + size_t(i) * n * 4;
+        for (int j = 0; j < n; j += W * G) {
+            escapeCounts<W, G>(tables.column + j, im, counts);
+            for (int l = 0; l < W * G && j + l < n; ++l)
+                setGrey(row + 4 * (j + l), uint8_t(counts[l]));
+        }
+    }
+}
+
+template <int W, int G>
+[[gnu::always_inline]] inline void juliaRows(uint8_t* out, int n, double cr, double ci) {
+    int64_t steps[W * G];
+    for (int y = 0; y < n; ++y) {
+        uint8_t* row = out + size_t(y) * n * 4;
+        const double startIm = float(y) / float(n);
+        for (int x = 0; x < n; x += W * G) {
+            juliaSteps<W, G>(tables.column + x, startIm, cr, ci, steps);
+            for (int l = 0; l < W * G && x + l < n; ++l) {
+                const float f = float(120 - steps[l]);
+                const int v = 255 - int(f * (1.0 / 120) * 255);
+                setGrey(row + 4 * (x + l), uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)));
+            }
+        }
+    }
+}
+
+// Processors with 512-bit vectors take blocks of 8 lanes x 4 groups, others 2 x 4 (the
+// baseline instruction set). Both give the same bytes: no fused multiply-adds (the
+// library is built without contraction), the same operations in the same order.
+[[gnu::target("avx512f")]] void mandelbrotRowsWide(uint8_t* out, int n, double y0, double dy) {
+    mandelbrotRows<8, 4>(out, n, y0, dy);
+}
+void mandelbrotRowsBaseline(uint8_t* out, int n, double y0, double dy) {
+    mandelbrotRows<2, 4>(out, n, y0, dy);
+}
+[[gnu::target("avx512f")]] void juliaRowsWide(uint8_t* out, int n, double cr, double ci) {
+    juliaRows<8, 4>(out, n, cr, ci);
+}
+void juliaRowsBaseline(uint8_t* out, int n, double cr, double ci) {
+    juliaRows<2, 4>(out, n, cr, ci);
+}
+
+bool hasWideVectors() {
+    return __builtin_cpu_supports("avx512f");
 }
 
 }  // namespace
 
 void mandelbrot(OperatorRecord& op) {
     const int n = gen.textureSize;
-    uint8_t* out = op.currentLayer;
     const int* a = op.opArgs;
     const double x0 = a[0] * 10 * 0.000125 - 0.777;
     const double y0 = a[2] * 10 * 0.000125 - 0.777;
@@ -126,36 +222,23 @@ void mandelbrot(OperatorRecord& op) {
     const double dy = platform::toSingle(a[3] * 10 * 0.000125 / n);
     // The real part grows by dx per column in single precision, the same on every row.
     double re = platform::toSingle(x0);
-    for (int j = 0; j < n + kPixels; ++j, re = platform::toSingle(re + dx)) tables.column[j] = re;
-    double im = y0;
-    for (int i = 0; i < n; ++i, im += dy) {
-        uint8_t* row = out + size_t(i) * n * 4;
-        for (int j = 0; j < n; j += kPixels) {
-            escapeCounts(tables.column + j, im);
-            for (int l = 0; l < kPixels && j + l < n; ++l)
-                setGrey(row + 4 * (j + l), uint8_t(tables.result[l]));
-        }
-    }
+    for (int j = 0; j < n + kMaxPixels; ++j, re = platform::toSingle(re + dx))
+        tables.column[j] = re;
+    if (hasWideVectors())
+        mandelbrotRowsWide(op.currentLayer, n, y0, dy);
+    else
+        mandelbrotRowsBaseline(op.currentLayer, n, y0, dy);
 }
 
 void julia(OperatorRecord& op) {
     const int n = gen.textureSize;
-    uint8_t* out = op.currentLayer;
     const double cr = platform::toSingle(-op.opArgs[0] * 20 * 0.000125);
     const double ci = platform::toSingle(-op.opArgs[1] * 20 * 0.000125);
-    for (int x = 0; x < n + kPixels; ++x) tables.column[x] = float(x) / float(n);
-    for (int y = 0; y < n; ++y) {
-        uint8_t* row = out + size_t(y) * n * 4;
-        const double startIm = float(y) / float(n);
-        for (int x = 0; x < n; x += kPixels) {
-            juliaSteps(tables.column + x, startIm, cr, ci);
-            for (int l = 0; l < kPixels && x + l < n; ++l) {
-                const float f = float(120 - tables.result[l]);
-                const int v = 255 - int(f * (1.0 / 120) * 255);
-                setGrey(row + 4 * (x + l), uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v)));
-            }
-        }
-    }
+    for (int x = 0; x < n + kMaxPixels; ++x) tables.column[x] = float(x) / float(n);
+    if (hasWideVectors())
+        juliaRowsWide(op.currentLayer, n, cr, ci);
+    else
+        juliaRowsBaseline(op.currentLayer, n, cr, ci);
 }
 
 void fern(OperatorRecord& op) {

@@ -91,8 +91,11 @@ int juliaReference(const int* a, int n, int x, int y) {
 }
 
 TEST_F(OperatorTest, FractalsMatchThePixelByPixelRules) {
-    const int cases[][4] = {
-        {0, 255, 0, 255}, {100, 40, 60, 90}, {255, 0, 3, 255}, {17, 200, 200, 31}};
+    // Then the content's Mandelbrot and Julia arguments (a1 = 120, a2 = 240), and a Julia
+    // constant whose inner points end in an exact cycle of four steps.
+    const int cases[][4] = {{0, 255, 0, 255},   {100, 40, 60, 90},   {255, 0, 3, 255},
+                            {17, 200, 200, 31}, {100, 120, 40, 120}, {120, 240, 0, 0},
+                            {40, 120, 0, 0}};
     for (const auto& a : cases) {
         setUpLayers(64);
         run(texgen::mandelbrot, {a[0], a[1], a[2], a[3]});
