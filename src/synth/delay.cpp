@@ -13,7 +13,7 @@ constexpr uint32_t kPrefetchSlots = 32;  // two cache lines of floats ahead
 // A bank of damped comb filters over the delay records at the cursor, one per
 // line, with an LFO-modulated read tap, a dry path and a DC blocker. It runs in
 // silent tracks too, so that tails ring out.
-void delay(Block&, uint32_t*, const UnitStep& unit) {
+void delay(const UnitStep& unit) {
     const SongTables& song = synth.song;
     const uint32_t first = synth.delayCursor;
     // Each unit needs its lines plus the record after them (DC-blocker memory).
@@ -23,7 +23,7 @@ void delay(Block&, uint32_t*, const UnitStep& unit) {
     delayPool.used = std::max(delayPool.used, first + lines + 1);
     DelayRecord* records = delayPool.records + first;
 
-    double* s = stackTop(unit);
+    double* s = unit.stack;
     const double x = s[-1];
     const double in = x * unit.p[0] * unit.p[0];
     double acc = x * unit.p[1];

@@ -5,10 +5,11 @@ namespace synth {
 
 // Waveshaping through a sample-and-hold: w1 counts down by p1^2 a sample and the
 // held value w0 is refreshed each time it runs out.
-void distort(Block& block, uint32_t* w, const UnitStep& unit) {
-    if (block.note == 0) return;  // passes the top through
+void distort(const UnitStep& unit) {
+    uint32_t* w = unit.w;
+    if (unit.block->note == 0) return;  // passes the top through
     double counter = wordValue(w, 1) - unit.p[1] * unit.p[1];
-    double* s = stackTop(unit);
+    double* s = unit.stack;
     const double x = s[-1];
     if (counter <= 0.0) {
         counter += 1.0;

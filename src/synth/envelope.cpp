@@ -4,9 +4,11 @@
 namespace synth {
 
 // Attack, decay, sustain, release on w1 (level), stage in w0; w2 adds to the gain.
-void envelope(Block& block, uint32_t* w, const UnitStep& unit) {
+void envelope(const UnitStep& unit) {
+    const Block& block = *unit.block;
+    uint32_t* w = unit.w;
     if (block.note == 0) {
-        *stackTop(unit) = 0.0;
+        *unit.stack = 0.0;
         return;
     }
     int32_t stage = int32_t(w[0]);
@@ -39,7 +41,7 @@ void envelope(Block& block, uint32_t* w, const UnitStep& unit) {
     }
     w[0] = uint32_t(stage);
     setWord(w, 1, level);
-    *stackTop(unit) = level * (unit.p[4] + wordValue(w, 2));
+    *unit.stack = level * (unit.p[4] + wordValue(w, 2));
 }
 
 }  // namespace synth

@@ -6,12 +6,13 @@ namespace synth {
 
 // State-variable filter: w0 low, w1 high, w2 band, w3 coefficient, input w4
 // adds to the cutoff before squaring.
-void filter(Block& block, uint32_t* w, const UnitStep& unit) {
-    if (block.note == 0) return;  // passes the top through, keeps its memories
+void filter(const UnitStep& unit) {
+    uint32_t* w = unit.w;
+    if (unit.block->note == 0) return;  // passes the top through, keeps its memories
     const double cutoff = unit.p[0] + wordValue(w, 4);
     const double f = cutoff * cutoff;
     setWord(w, 3, f);
-    double* s = stackTop(unit);
+    double* s = unit.stack;
     const double x = s[-1];
     const double band = wordValue(w, 2);
     const double low = wordValue(w, 0) + f * band;

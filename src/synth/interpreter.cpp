@@ -9,7 +9,7 @@
 namespace synth {
 
 namespace {
-void doNothing(Block&, uint32_t*, const UnitStep&) {}
+void doNothing(const UnitStep&) {}
 }  // namespace
 
 UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
@@ -34,10 +34,17 @@ StackEffect stackEffect(const UnitStep& unit) {
     return info ? info->effect : StackEffect{0, 0};
 }
 
+void bindUnit(UnitStep& unit, Block& block, int k, int depth) {
+    unit.block = &block;
+    unit.w = block.words + k * kWordsPerUnit;
+    unit.stack = synth.stack.values + depth;
+}
+
 StreamWalk readPrograms() {
     const SongTables& song = synth.song;
     size_t op = 0, param = 0, units = 0;
-    for (BlockProgram& program : synth.programs) {
+    for (int b = 0; b < kBlocks; ++b) {
+        BlockProgram& program = synth.programs[b];
         program.unitCount = 0;
         int depth = 0;
         bool stackBroken = false;
@@ -54,7 +61,7 @@ StreamWalk readPrograms() {
             stackBroken = stackBroken || effect.pops > depth ||
                           depth - effect.pops + effect.pushes > kStackSize;
             if (stackBroken || program.unitCount == kUnitsPerBlock) continue;
-            unit.depth = uint8_t(depth);
+            bindUnit(unit, synth.blocks[b], program.unitCount, depth);
             depth += effect.pushes - effect.pops;
             program.units[program.unitCount++] = unit;
         }
@@ -64,12 +71,9 @@ StreamWalk readPrograms() {
 }
 
 void runBlock(int b) {
-    Block& block = synth.blocks[b];
     const BlockProgram& program = synth.programs[b];
-    for (int k = 0; k < program.unitCount; ++k) {
-        const UnitStep& unit = program.units[k];
-        unit.run(block, block.words + k * kWordsPerUnit, unit);
-    }
+    const UnitStep* const end = program.units + program.unitCount;
+    for (const UnitStep* unit = program.units; unit != end; ++unit) unit->run(*unit);
 }
 
 }  // namespace synth

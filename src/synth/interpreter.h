@@ -22,6 +22,10 @@ struct StreamWalk {
 // How many values the unit takes from the signal stack and leaves in their place.
 StackEffect stackEffect(const UnitStep& unit);
 
+// Binds a loaded unit to unit state k of `block`, starting on `depth` values of
+// the signal stack.
+void bindUnit(UnitStep& unit, Block& block, int k, int depth);
+
 // Walks synth.song's unit streams and parameter stream into synth.programs: the
 // units of each block with their parameters and the depth of the signal stack
 // each one starts on, block 0 first. Units past 32 in a stream and unknown

@@ -8,16 +8,18 @@ namespace synth {
 
 // w0 phase; inputs w1 transpose (1.0 = 128 semitones), w2 detune (semitones),
 // w4 phase offset (cycles), w5 colour.
-void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
-    if (block.note == 0) {
-        *stackTop(unit) = 0.0;
+void oscillator(const UnitStep& unit) {
+    const int32_t note = unit.block->note;
+    if (note == 0) {
+        *unit.stack = 0.0;
         return;
     }
+    uint32_t* w = unit.w;
     const uint8_t flags = unit.raw[6];
     const bool lfo = (flags & kWaveLfo) != 0;
     double pitch = (unit.p[0] - 0.5 + wordValue(w, 1)) / kParameterScale + 2.0 * (unit.p[1] - 0.5) +
                    wordValue(w, 2);
-    if (!lfo) pitch += block.note;
+    if (!lfo) pitch += note;
     // The increment depends on the pitch alone: recomputed only when the pitch moves.
     if (!(pitch == unit.lastPitch)) {
         unit.lastPitch = pitch;
@@ -38,7 +40,7 @@ void oscillator(Block& block, uint32_t* w, const UnitStep& unit) {
     } else if (flags & kWaveNoise) {
         wave = nextNoise();
     }
-    *stackTop(unit) = shape(wave, unit.knee) * unit.p[5];
+    *unit.stack = shape(wave, unit.knee) * unit.p[5];
 }
 
 }  // namespace synth

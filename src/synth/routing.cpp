@@ -7,22 +7,23 @@ namespace synth {
 
 // Writes the scaled top into word p1 of the block (any unit: later ones see it
 // this sample, earlier ones the next). The top stays.
-void modulate(Block& block, uint32_t*, const UnitStep& unit) {
+void modulate(const UnitStep& unit) {
     const double amount = 2.0 * (unit.p[0] - 0.5);
-    setWord(block.words, unit.raw[1], amount * stackTop(unit)[-1]);
+    setWord(unit.block->words, unit.raw[1], amount * unit.stack[-1]);
 }
 
 // Mono to stereo: right x p0 below, left x (1 - p0) on top.
-void pan(Block&, uint32_t*, const UnitStep& unit) {
-    double* s = stackTop(unit);
+void pan(const UnitStep& unit) {
+    double* s = unit.stack;
     const double x = s[-1];
     const double right = x * unit.p[0];
     s[-1] = right;
     s[0] = x - right;
 }
 
-void output(Block& block, uint32_t*, const UnitStep& unit) {
-    const double* s = stackTop(unit);
+void output(const UnitStep& unit) {
+    Block& block = *unit.block;
+    const double* s = unit.stack;
     const double left = s[-1];
     const double right = s[-2];
     block.auxSend[0] = float(left * unit.p[1]);
@@ -32,7 +33,7 @@ void output(Block& block, uint32_t*, const UnitStep& unit) {
 }
 
 // Sums the main or aux sends of the eleven tracks, as written earlier in this sample.
-void accumulate(Block&, uint32_t*, const UnitStep& unit) {
+void accumulate(const UnitStep& unit) {
     const uint8_t selector = unit.raw[0];
     double left = 0.0, right = 0.0;
     if (selector == kSendsMain || selector == kSendsAux) {
@@ -43,7 +44,7 @@ void accumulate(Block&, uint32_t*, const UnitStep& unit) {
             right += send[1];
         }
     }
-    double* s = stackTop(unit);
+    double* s = unit.stack;
     s[0] = right;
     s[1] = left;
 }

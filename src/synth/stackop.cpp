@@ -17,8 +17,8 @@ enum Selector : uint8_t {
 
 // Stack arithmetic by selector; a stereo pair is left on top of right. The
 // program reader has made sure that the values a selector takes are there.
-void stackop(Block&, uint32_t*, const UnitStep& unit) {
-    double* s = stackTop(unit);
+void stackop(const UnitStep& unit) {
+    double* s = unit.stack;
     switch (unit.raw[0]) {
         case kDrop:
             break;

@@ -31,27 +31,29 @@ struct Block {
 
 // Values stay in double precision on the stack. How many values stand on it
 // when a unit starts is fixed by the unit stream, so it is worked out once, when
-// the programs are read (UnitStep::depth), and nothing counts them at run time.
+// the programs are read (UnitStep::stack), and nothing counts them at run time.
 struct SignalStack {
     double values[kStackSize];
 };
 
 struct UnitStep;
-using UnitProc = void (*)(Block& block, uint32_t* w, const UnitStep& unit);
+using UnitProc = void (*)(const UnitStep& unit);
 
 // One unit of a block's stream with its parameter registers and raw bytes,
-// read from the parameter stream. A register holds byte / 128, which single
-// precision stores exactly; it is kept as a double so that every product of
-// registers is computed in double precision. The streams never change, so they
-// are read once per render rather than once per sample: the units see the same
-// values either way.
+// read from the parameter stream, bound to where it works. A register holds
+// byte / 128, which single precision stores exactly; it is kept as a double so
+// that every product of registers is computed in double precision. The streams
+// never change, so they are read once per render rather than once per sample:
+// the units see the same values either way.
 struct UnitStep {
     UnitProc run;
+    Block* block;
+    uint32_t* w;    // the unit's state: words 8k..8k+7 of its block
+    double* stack;  // the slot above the top when the unit starts: the top is stack[-1]
     double p[kRegisters];
     uint8_t raw[kRegisters];
     uint8_t opcode;
-    uint8_t depth;  // values on the signal stack when the unit starts
-    double knee;    // the waveshaper knee of the unit's drive parameter, if it has one
+    double knee;  // the waveshaper knee of the unit's drive parameter, if it has one
     // An oscillator's last pitch and the phase increment it gives (a pure
     // function of the pitch, kept to skip the power of two while it stands still).
     mutable double lastPitch;

@@ -1,6 +1,7 @@
-// The instrument units. Each runs once per sample on the unit state `w` (its 8
-// words in `block`) with the parameters of `unit`, taking its inputs from and
-// leaving its outputs on the signal stack.
+// The instrument units. Each runs once per sample as the step `unit` of a block's
+// program: with its parameters, on its unit state `unit.w` (its 8 words in
+// `unit.block`), taking its inputs from and leaving its outputs on the signal
+// stack below and at `unit.stack`.
 #pragma once
 
 #include "synth/synth.h"
@@ -26,21 +27,15 @@ enum EnvelopeStage : int32_t {
     kStageFinished
 };
 
-// The running unit's view of the signal stack: the slot above its top. The top
-// is s[-1], the value below it s[-2], and a push writes s[0].
-inline double* stackTop(const UnitStep& unit) {
-    return synth.stack.values + unit.depth;
-}
-
-void envelope(Block& block, uint32_t* w, const UnitStep& unit);
-void oscillator(Block& block, uint32_t* w, const UnitStep& unit);
-void filter(Block& block, uint32_t* w, const UnitStep& unit);
-void distort(Block& block, uint32_t* w, const UnitStep& unit);
-void delay(Block& block, uint32_t* w, const UnitStep& unit);
-void stackop(Block& block, uint32_t* w, const UnitStep& unit);
-void modulate(Block& block, uint32_t* w, const UnitStep& unit);
-void pan(Block& block, uint32_t* w, const UnitStep& unit);
-void output(Block& block, uint32_t* w, const UnitStep& unit);
-void accumulate(Block& block, uint32_t* w, const UnitStep& unit);
+void envelope(const UnitStep& unit);
+void oscillator(const UnitStep& unit);
+void filter(const UnitStep& unit);
+void distort(const UnitStep& unit);
+void delay(const UnitStep& unit);
+void stackop(const UnitStep& unit);
+void modulate(const UnitStep& unit);
+void pan(const UnitStep& unit);
+void output(const UnitStep& unit);
+void accumulate(const UnitStep& unit);
 
 }  // namespace synth

@@ -160,7 +160,7 @@ TEST_F(SequencerTest, ProgramsEndWhereTheStackWouldBreak) {
     const BlockProgram& second = synth::synth.programs[1];
     ASSERT_EQ(second.unitCount, kStackSize);
     for (int k = 0; k < kStackSize; ++k) {
-        EXPECT_EQ(second.units[k].depth, k);
+        EXPECT_EQ(second.units[k].stack, synth::synth.stack.values + k);
         EXPECT_EQ(second.units[k].raw[4], 77 + k);
     }
     for (int b = 0; b < kBlocks; ++b) {

@@ -31,8 +31,8 @@ class SynthTest : public ::testing::Test {
         const synth::StackEffect effect = synth::stackEffect(step);
         ASSERT_LE(effect.pops, depth);
         ASSERT_LE(depth - effect.pops + effect.pushes, synth::kStackSize);
-        step.depth = uint8_t(depth);
-        step.run(block, block.words + k * synth::kWordsPerUnit, step);
+        synth::bindUnit(step, block, k, depth);
+        step.run(step);
         depth += effect.pushes - effect.pops;
     }
 
