@@ -8,6 +8,7 @@
 #include "platform/random.h"
 #include "texgen/layer_access.h"
 #include "texgen/operators.h"
+#include "texgen/vector_lanes.h"
 
 namespace texgen {
 
@@ -23,16 +24,6 @@ inline void setGrey(uint8_t* pixel, uint8_t v) {
 // grows (on to infinity or not-a-number, which fail every test) and the rounding to
 // single precision is far too small to undo that. A lane's count is therefore simply the
 // number of tests it passed, and an escaped lane may go on iterating with the others.
-template <int W>
-struct Vectors {
-    typedef double Doubles __attribute__((vector_size(W * sizeof(double))));
-    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
-    typedef int64_t Lanes __attribute__((vector_size(W * sizeof(int64_t))));
-};
-template <int W>
-using Doubles = typename Vectors<W>::Doubles;
-template <int W>
-using Lanes = typename Vectors<W>::Lanes;
 
 // The widest block: 8 lanes x 4 groups.
 constexpr int kMaxPixels = 32;
@@ -41,8 +32,7 @@ constexpr int kLeg = 8;
 
 template <int W>
 [[gnu::always_inline]] inline void roundToSingle(Doubles<W>& v) {
-    using Floats = typename Vectors<W>::Floats;
-    v = __builtin_convertvector(__builtin_convertvector(v, Floats), Doubles<W>);
+    v = __builtin_convertvector(__builtin_convertvector(v, Floats<W>), Doubles<W>);
 }
 
 // The generic form widens the floats back in two halves; one instruction does it whole.
@@ -205,10 +195,6 @@ void mandelbrotRowsBaseline(uint8_t* out, int n, double y0, double dy) {
 }
 void juliaRowsBaseline(uint8_t* out, int n, double cr, double ci) {
     juliaRows<2, 4>(out, n, cr, ci);
-}
-
-bool hasWideVectors() {
-    return __builtin_cpu_supports("avx512f");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "texgen/layer_access.h"
 #include "texgen/operators.h"
 #include "texgen/packed_pixels.h"
+#include "texgen/vector_lanes.h"
 
 namespace texgen {
 namespace {
@@ -82,68 +83,104 @@ void scrollLayer(OperatorRecord& op, int a1, int a2, int mode) {
     }
 }
 
-// One row of `spin`: starts from black with the pixel's own alpha, then for every angle
-// takes the pixel of `image` that the turn about the centre brings there. Mode 0 adds
-// all four bytes (the sums saturate once at the end, which equals saturating every
-// step); mode 1 keeps the brightest colour bytes.
-template <int kMode>
-void spinRow(const uint8_t* image, uint8_t* out, int y, const double* cosines, const double* sines,
-             int angles) {
+// `spin` works in square tiles: per angle, the samples of one tile come from a small
+// turned square of the image, which stays in the cache while the tile's rows take it.
+constexpr int kSpinTile = 32;
+
+// One tile of `spin` (columns and rows from x0, y0): starts from black with the pixel's
+// own alpha, then for every angle takes the pixel of `image` that the turn about the
+// centre brings there. Mode 0 adds all four bytes (the sums saturate once at the end,
+// which equals saturating every step); mode 1 keeps the brightest colour bytes. Both
+// give the same whatever the order of the angles.
+template <int W, int kMode>
+[[gnu::always_inline]] inline void spinTile(const uint8_t* image, uint8_t* out, int x0, int y0,
+                                            const double* cosines, const double* sines,
+                                            int angles) {
     const int n = gen.textureSize;
     const int g = n / 2;
     // Mode 0: bytes 0 and 2, and bytes 1 and 3, as 16-bit sums (24 samples fit).
     // Mode 1: the pixel itself.
-    static uint32_t evens[1024], odds[1024];
-    for (int x = 0; x < n; ++x) {
-        const uint32_t alpha = image[(size_t(y) * n + x) * 4 + 3];
-        evens[x] = kMode == 0 ? 0 : alpha << 24;
-        odds[x] = alpha << 16;
-    }
+    uint32_t evens[kSpinTile][kSpinTile], odds[kSpinTile][kSpinTile];
+    for (int ty = 0; ty < kSpinTile; ++ty)
+        for (int tx = 0; tx < kSpinTile; ++tx) {
+            const uint32_t alpha = image[(size_t(y0 + ty) * n + x0 + tx) * 4 + 3];
+            evens[ty][tx] = kMode == 0 ? 0 : alpha << 24;
+            odds[ty][tx] = alpha << 16;
+        }
+    Doubles<W> laneNumbers;
+    for (int l = 0; l < W; ++l) laneNumbers[l] = l;
     for (int i = 0; i < angles; ++i) {
         const double cosT = cosines[i];
         const double sinT = sines[i];
-        const double rowSin = sinT * (y - g);
-        const double rowCos = cosT * (y - g);
-        // The sample position of column x, when it lies strictly inside the layer.
-        auto inside = [&](int x) {
-            const double sx = g + ((x - g) * cosT - rowSin);
-            const double sy = g + ((x - g) * sinT + rowCos);
-            return sx > 0 && sx < n && sy > 0 && sy < n;
-        };
-        auto take = [&](int x) {
-            const double sx = g + ((x - g) * cosT - rowSin);
-            const double sy = g + ((x - g) * sinT + rowCos);
-            const uint32_t sample = loadPixel(image + (size_t(int(sy)) * n + int(sx)) * 4);
+        for (int ty = 0; ty < kSpinTile; ++ty) {
+            const double rowSin = sinT * (y0 + ty - g);
+            const double rowCos = cosT * (y0 + ty - g);
+            // Where each column samples; outside the layer (sample 0) it reads pixel 0
+            // and keeps none of it.
+            uint32_t at[kSpinTile], keep[kSpinTile];
+            for (int tx = 0; tx < kSpinTile; tx += W) {
+                const Doubles<W> hx = laneNumbers + (x0 + tx - g);
+                const Doubles<W> sx = g + (hx * cosT - rowSin);
+                const Doubles<W> sy = g + (hx * sinT + rowCos);
+                // 0 < sx < n and 0 < sy < n; the tests are summed, as and-ing them makes
+                // the compiler go lane by lane.
+                const Lanes<W> tests = (sx > 0) + (sx < n) + (sy > 0) + (sy < n);
+                const Int32s<W> inside = __builtin_convertvector(tests, Int32s<W>) == -4;
+                const Int32s<W> index = __builtin_convertvector(sy, Int32s<W>) * n +
+                                        __builtin_convertvector(sx, Int32s<W>);
+                const Int32s<W> chosen = index & inside;
+                std::memcpy(at + tx, &chosen, sizeof chosen);
+                std::memcpy(keep + tx, &inside, sizeof inside);
+            }
+            for (int tx = 0; tx < kSpinTile; ++tx) {
+                const uint32_t sample = loadPixel(image + size_t(at[tx]) * 4) & keep[tx];
+                if (kMode == 0) {
+                    evens[ty][tx] += sample & 0x00FF00FFu;
+                    odds[ty][tx] += (sample >> 8) & 0x00FF00FFu;
+                } else {
+                    uint32_t m = evens[ty][tx];
+                    for (int k = 0; k < 24; k += 8)
+                        m = (m & ~(0xFFu << k)) | std::max(m & (0xFFu << k), sample & (0xFFu << k));
+                    evens[ty][tx] = m;
+                }
+            }
+        }
+    }
+    for (int ty = 0; ty < kSpinTile; ++ty)
+        for (int tx = 0; tx < kSpinTile; ++tx) {
+            uint32_t pixel = evens[ty][tx];
             if (kMode == 0) {
-                evens[x] += sample & 0x00FF00FFu;
-                odds[x] += (sample >> 8) & 0x00FF00FFu;
-            } else {
-                uint32_t m = evens[x];
-                for (int k = 0; k < 24; k += 8)
-                    m = (m & ~(0xFFu << k)) | std::max(m & (0xFFu << k), sample & (0xFFu << k));
-                evens[x] = m;
+                const uint32_t e = evens[ty][tx], o = odds[ty][tx];
+                pixel = std::min(e & 0xFFFFu, 255u) | std::min(o & 0xFFFFu, 255u) << 8 |
+                        std::min(e >> 16, 255u) << 16 | std::min(o >> 16, 255u) << 24;
             }
-        };
-        // Both coordinates move monotonically along the row, so the columns with a sample
-        // form one run: a block whose ends both have one needs no further tests.
-        for (int x0 = 0; x0 < n; x0 += 16) {
-            if (inside(x0) && inside(x0 + 15)) {
-                for (int x = x0; x < x0 + 16; ++x) take(x);
-            } else {
-                for (int x = x0; x < x0 + 16; ++x)
-                    if (inside(x)) take(x);
-            }
+            storePixel(out + (size_t(y0 + ty) * n + x0 + tx) * 4, pixel);
         }
-    }
-    for (int x = 0; x < n; ++x) {
-        uint32_t pixel = evens[x];
-        if (kMode == 0) {
-            const uint32_t e = evens[x], o = odds[x];
-            pixel = std::min(e & 0xFFFFu, 255u) | std::min(o & 0xFFFFu, 255u) << 8 |
-                    std::min(e >> 16, 255u) << 16 | std::min(o >> 16, 255u) << 24;
+}
+
+// All tiles of the layer, W columns at a time: 8 with 512-bit vectors, 2 otherwise.
+template <int W>
+[[gnu::always_inline]] inline void spinTiles(const uint8_t* image, uint8_t* out, int mode,
+                                             const double* cosines, const double* sines,
+                                             int angles) {
+    const int n = gen.textureSize;
+    for (int y = 0; y < n; y += kSpinTile)
+        for (int x = 0; x < n; x += kSpinTile) {
+            if (mode == 0)
+                spinTile<W, 0>(image, out, x, y, cosines, sines, angles);
+            else
+                spinTile<W, 1>(image, out, x, y, cosines, sines, angles);
         }
-        storePixel(out + 4 * size_t(x), pixel);
-    }
+}
+
+[[gnu::target("avx512f")]] void spinTilesWide(const uint8_t* image, uint8_t* out, int mode,
+                                              const double* cosines, const double* sines,
+                                              int angles) {
+    spinTiles<8>(image, out, mode, cosines, sines, angles);
+}
+void spinTilesBaseline(const uint8_t* image, uint8_t* out, int mode, const double* cosines,
+                       const double* sines, int angles) {
+    spinTiles<2>(image, out, mode, cosines, sines, angles);
 }
 
 }  // namespace
@@ -186,15 +223,10 @@ void spin(OperatorRecord& op) {
             ++angles;
         }
     }
-    const int n = gen.textureSize;
-    const uint8_t* image = op.currentLayer;
-    for (int y = 0; y < n; ++y) {
-        uint8_t* row = scratchLayer(0) + size_t(y) * n * 4;
-        if (mode == 0)
-            spinRow<0>(image, row, y, cosines, sines, angles);
-        else
-            spinRow<1>(image, row, y, cosines, sines, angles);
-    }
+    if (hasWideVectors())
+        spinTilesWide(op.currentLayer, scratchLayer(0), mode, cosines, sines, angles);
+    else
+        spinTilesBaseline(op.currentLayer, scratchLayer(0), mode, cosines, sines, angles);
     std::memcpy(op.currentLayer, scratchLayer(0), layerBytes());
 }
 

@@ -1,0 +1,33 @@
+// Vectors of W lanes for operators that run several pixels side by side with the
+// compiler's vector extensions: each lane does exactly the arithmetic of one pixel. The
+// same source serves the baseline instruction set (W = 2) and, behind a run-time check,
+// processors with 512-bit vectors (W = 8).
+#pragma once
+
+#include <cstdint>
+
+namespace texgen {
+
+template <int W>
+struct VectorLanes {
+    typedef double Doubles __attribute__((vector_size(W * sizeof(double))));
+    typedef float Floats __attribute__((vector_size(W * sizeof(float))));
+    typedef int64_t Lanes __attribute__((vector_size(W * sizeof(int64_t))));
+    typedef int32_t Int32s __attribute__((vector_size(W * sizeof(int32_t))));
+};
+template <int W>
+using Doubles = typename VectorLanes<W>::Doubles;
+template <int W>
+using Floats = typename VectorLanes<W>::Floats;
+// 64-bit lanes: the results of comparing Doubles (all bits set for true), and counters.
+template <int W>
+using Lanes = typename VectorLanes<W>::Lanes;
+template <int W>
+using Int32s = typename VectorLanes<W>::Int32s;
+
+// Whether the processor has 512-bit vectors (the wide code paths).
+inline bool hasWideVectors() {
+    return __builtin_cpu_supports("avx512f");
+}
+
+}  // namespace texgen
