@@ -9,8 +9,9 @@
 
 namespace synth {
 
-// A unit with its parameters loaded from `bytes` (missing bytes read as 0).
-// An opcode outside 1..10 gives a step that does nothing.
+// A unit with its parameters loaded from `bytes` (missing bytes read as 0), not
+// yet bound to a block (bindUnit). An opcode outside 1..10 gives a step that
+// does nothing.
 UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available);
 
 struct StreamWalk {
