@@ -138,7 +138,10 @@ TEST_F(StarterSongTest, Track0Track5AndMasterBytes) {
     EXPECT_EQ(std::vector<uint8_t>(song.parameters.begin(), song.parameters.begin() + 64), params0);
 
     const std::vector<std::vector<int>> track5 = {{kEnvelope, 0, 64, 96, 64, 72},
-                                                  {kModulate, 128, 2},
+                                                  // Feedback amount 84 instead of 128: at 128 the
+                                                  // loop gain reaches 1 and the kick climbs to ~27x
+                                                  // full scale on every hit.
+                                                  {kModulate, 84, 2},
                                                   {kEnvelope, 0, 70, 0, 0, 128},
                                                   {kDistort, 32, 128},
                                                   {kModulate, 80, 49},

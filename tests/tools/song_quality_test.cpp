@@ -22,18 +22,10 @@ constexpr int kKickTrack = 5;
 constexpr int kLeadTrack = 1;
 constexpr uint32_t kRowsPerBar = kRowsPerPattern;
 
-// The kick's envelope feeds its own output back into its gain (fixed song
-// bytes), so its level climbs to about 27 in the first few hundred samples of a
-// note before it settles: those samples clamp whatever the rest of the mix
-// does. Everything else must leave the output inside full scale, which is
-// checked outside the first two rows of every kick note.
-constexpr uint32_t kKickAttackFrames = 2 * kSamplesPerRow;
-
 struct Figures {
     uint32_t frames = 0;
-    uint32_t clampedOutsideKick = 0;
-    uint32_t clampedFramesInKick = 0;
-    double peakOutsideKick = 0.0;
+    uint32_t clamped = 0;  // samples the conversion had to clamp
+    double peak = 0.0;
     double trackPeak[kTracks] = {};
     int firstNoteRow[kTracks];
     uint32_t lastNoteFrame = 0;  // last frame in which any track held a note
@@ -55,13 +47,11 @@ Figures renderBuiltInSong() {
     readPrograms();
     Figures f;
     std::fill(std::begin(f.firstNoteRow), std::end(f.firstNoteRow), -1);
-    uint32_t sinceKick = kKickAttackFrames;
     for (int row = 0; row < kRows; ++row) {
         for (int t = 0; t < kTracks; ++t) {
             if (f.firstNoteRow[t] < 0 && startsNote(t, row)) f.firstNoteRow[t] = row;
         }
-        if (startsNote(kKickTrack, row)) sinceKick = 0;
-        for (int s = 0; s < kSamplesPerRow; ++s, ++sinceKick) {
+        for (int s = 0; s < kSamplesPerRow; ++s) {
             uint8_t* out = songBuffer + size_t(f.frames) * kFrameBytes;
             renderFrame(row, s, out);
             bool noteHeld = false;
@@ -75,19 +65,12 @@ Figures renderBuiltInSong() {
             }
             if (noteHeld) f.lastNoteFrame = f.frames;
             const Block& master = synth::synth.blocks[kMasterBlock];
-            bool frameClamped = false;
             for (int c = 0; c < 2; ++c) {
                 const double v = master.mainSend[c];
-                const bool clamped = !(std::fabs(v) < 1.0);
-                if (sinceKick < kKickAttackFrames) {
-                    frameClamped = frameClamped || clamped;
-                } else {
-                    f.clampedOutsideKick += clamped;
-                    f.peakOutsideKick = std::max(f.peakOutsideKick, std::fabs(v));
-                }
+                f.clamped += !(std::fabs(v) < 1.0);
+                f.peak = std::max(f.peak, std::fabs(v));
                 f.sum[c] += int16_t(out[2 * c] | out[2 * c + 1] << 8) / 32767.0;
             }
-            f.clampedFramesInKick += frameClamped;
             if (out[0] | out[1] | out[2] | out[3]) f.lastNonzeroFrame = f.frames;
             ++f.frames;
         }
@@ -101,11 +84,9 @@ TEST(BuiltInSong, PlaysItsSectionsInsideFullScaleAndEndsInSilence) {
     const Figures f = renderBuiltInSong();
     EXPECT_EQ(f.frames, 5951232u);  // 54 bars of 64 rows of 1722 samples
 
-    // Inside full scale: nothing clamps but the kick's own attack, and the rest
-    // of the song peaks below -1 dBFS.
-    EXPECT_EQ(f.clampedOutsideKick, 0u);
-    EXPECT_LT(f.peakOutsideKick, std::pow(10.0, -1.0 / 20.0));
-    EXPECT_LT(f.clampedFramesInKick, f.frames / 50);  // the kick's clamping stays a transient
+    // Inside full scale: nothing clamps and the song peaks below -1 dBFS.
+    EXPECT_EQ(f.clamped, 0u);
+    EXPECT_LT(f.peak, std::pow(10.0, -1.0 / 20.0));
     for (int c = 0; c < 2; ++c)
         EXPECT_LT(std::fabs(f.sum[c] / f.frames), 0.002) << "DC, channel " << c;
 
