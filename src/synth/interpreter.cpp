@@ -34,15 +34,43 @@ StackEffect stackEffect(const UnitStep& unit) {
     return info ? info->effect : StackEffect{0, 0};
 }
 
+namespace {
+
+// Hands the delay unit its lines' records at the cursor and moves the cursor
+// past them. Each unit needs its lines plus the record after them (DC-blocker
+// memory); a unit that finds the pool used up does nothing.
+void bindDelayLines(UnitStep& unit) {
+    const uint32_t first = synth.delayCursor;
+    if (first >= uint32_t(kDelayRecords)) {
+        unit.run = doNothing;
+        return;
+    }
+    const uint32_t lines = std::min<uint32_t>(unit.raw[7], kDelayRecords - 1 - first);
+    synth.delayCursor = first + lines;
+    delayPool.used = std::max(delayPool.used, first + lines + 1);
+    const SongTables& song = synth.song;
+    const size_t firstLine = unit.raw[6], tableLines = song.delayLineCount();
+    unit.firstRecord = first;
+    unit.lines = lines;
+    unit.tappedLines =
+        std::min(lines, uint32_t(firstLine < tableLines ? tableLines - firstLine : 0));
+    for (uint32_t i = 0; i < unit.tappedLines; ++i)
+        synth.delayLengths[first + i] = std::max<uint32_t>(song.delayLength(firstLine + i), 1u);
+}
+
+}  // namespace
+
 void bindUnit(UnitStep& unit, Block& block, int k, int depth) {
     unit.block = &block;
     unit.w = block.words + k * kWordsPerUnit;
     unit.stack = synth.stack.values + depth;
+    if (unit.opcode == kDelay) bindDelayLines(unit);
 }
 
 StreamWalk readPrograms() {
     const SongTables& song = synth.song;
     size_t op = 0, param = 0, units = 0;
+    synth.delayCursor = 0;
     for (int b = 0; b < kBlocks; ++b) {
         BlockProgram& program = synth.programs[b];
         program.unitCount = 0;

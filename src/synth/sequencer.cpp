@@ -35,7 +35,6 @@ int16_t pcmSample(double value) {
 }
 
 void renderFrame(int row, int sample, uint8_t* out) {
-    synth.delayCursor = 0;
     for (int t = 0; t < kTracks; ++t) {
         if (sample == 0) fetchNote(t, row);
         runBlock(t);

@@ -58,6 +58,13 @@ struct UnitStep {
     // function of the pitch, kept to skip the power of two while it stands still).
     mutable double lastPitch;
     mutable double lastIncrement;
+    // A delay unit's records: the cursor walk is the same every sample, so each
+    // unit's first record is known when it is bound. Its first `tappedLines`
+    // lines have a length in the table; record firstRecord + lines holds its
+    // DC-blocker memory.
+    uint32_t firstRecord;
+    uint32_t lines;
+    uint32_t tappedLines;
 };
 
 struct BlockProgram {
@@ -70,7 +77,10 @@ struct Synth {
     Block blocks[kBlocks];
     BlockProgram programs[kBlocks];
     SignalStack stack;
-    uint32_t delayCursor = 0;  // first record of the next delay unit
+    uint32_t delayCursor = 0;  // first record of the next delay unit to be bound
+    // The line length of each delay record, from the table (at least 1), set
+    // when the unit that owns the record is bound.
+    uint32_t delayLengths[kDelayRecords];
     int32_t noiseSeed = 1;
 };
 
@@ -85,8 +95,8 @@ struct DelayRecord {
     float ring[kDelayRing];
 };
 
-// About 117 MiB, zero until touched; `used` marks how far records were touched
-// so that a reset only clears those.
+// About 117 MiB, zero until touched; `used` marks how far records were handed
+// to units so that a reset only clears those.
 struct DelayPool {
     DelayRecord records[kDelayRecords];
     uint32_t used;
