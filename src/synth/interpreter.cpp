@@ -19,12 +19,12 @@ UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
     step.lastPitch = std::numeric_limits<double>::quiet_NaN();
     const UnitInfo* info = unitInfo(opcode);
     if (!info) return step;
-    step.run = info->run;
     for (int i = 0; i < info->paramCount; ++i) {
         step.raw[i] = size_t(i) < available ? bytes[i] : 0;
         step.p[i] = step.raw[i] / 128.0;
         if (info->params[i].kind == ParamKind::kDrive) step.knee = waveshaperKnee(step.p[i]);
     }
+    step.run = info->runFor ? info->runFor(step.raw) : info->run;
     return step;
 }
 

@@ -69,6 +69,8 @@ struct UnitInfo {
     const char* words[kWordsPerUnit];  // unit-state words by name (nullptr: unused)
     UnitProc run;
     const char* summary;
+    // For units whose raw bytes pick one of several procedures, in place of run.
+    UnitProc (*runFor)(const uint8_t* raw) = nullptr;
 };
 
 // Entry 0 stands for the end of a stream (no unit).

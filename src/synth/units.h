@@ -28,7 +28,8 @@ enum EnvelopeStage : int32_t {
 };
 
 void envelope(const UnitStep& unit);
-void oscillator(const UnitStep& unit);
+// The oscillator's procedure for its raw parameter bytes (its waveform flags).
+UnitProc oscillatorFor(const uint8_t* raw);
 void filter(const UnitStep& unit);
 void distort(const UnitStep& unit);
 void delay(const UnitStep& unit);
