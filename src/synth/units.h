@@ -33,7 +33,8 @@ UnitProc oscillatorFor(const uint8_t* raw);
 void filter(const UnitStep& unit);
 void distort(const UnitStep& unit);
 void delay(const UnitStep& unit);
-void stackop(const UnitStep& unit);
+// The stackop's procedure for its raw parameter byte (its selector).
+UnitProc stackopFor(const uint8_t* raw);
 void modulate(const UnitStep& unit);
 void pan(const UnitStep& unit);
 void output(const UnitStep& unit);
