@@ -334,6 +334,7 @@ TEST_F(UnitsTest, StackopSelectors) {
                       // 4 + 2 on top
         {0, {1, 2, 3, 4}},
         {9, {1, 2, 3, 4}},  // invalid selectors do nothing
+        {255, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         depth = 0;
