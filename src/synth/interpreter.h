@@ -28,10 +28,11 @@ StackEffect stackEffect(const UnitStep& unit);
 void bindUnit(UnitStep& unit, Block& block, int k, int depth);
 
 // Walks synth.song's unit streams and parameter stream into synth.programs: the
-// units of each block with their parameters, the depth of the signal stack
-// each one starts on and the delay records each delay unit owns, block 0 first. Units past 32 in a stream and unknown
-// opcodes are skipped; a unit that would take from an empty stack or leave more
-// than 8 values on it ends its block's program (the song compiler rejects both).
+// units of each block with their parameters, the depth of the signal stack each
+// one starts on and the delay records each delay unit owns, block 0 first.
+// Units past 32 in a stream and unknown opcodes are skipped; a unit that would
+// take from an empty stack or leave more than 8 values on it ends its block's
+// program (the song compiler rejects both).
 StreamWalk readPrograms();
 
 // Runs the block's units in stream order, starting on an empty signal stack.
