@@ -32,21 +32,41 @@ void output(const UnitStep& unit) {
     block.mainSend[1] = float(right * unit.p[0]);
 }
 
+namespace {
+
 // Sums the main or aux sends of the eleven tracks, as written earlier in this sample.
-void accumulate(const UnitStep& unit) {
-    const uint8_t selector = unit.raw[0];
+template <bool kAux>
+void accumulateSends(const UnitStep& unit) {
     double left = 0.0, right = 0.0;
-    if (selector == kSendsMain || selector == kSendsAux) {
-        for (int t = 0; t < kTracks; ++t) {
-            const Block& track = synth.blocks[t];
-            const float* send = selector == kSendsAux ? track.auxSend : track.mainSend;
-            left += send[0];
-            right += send[1];
-        }
+    for (int t = 0; t < kTracks; ++t) {
+        const Block& track = synth.blocks[t];
+        const float* send = kAux ? track.auxSend : track.mainSend;
+        left += send[0];
+        right += send[1];
     }
     double* s = unit.stack;
     s[0] = right;
     s[1] = left;
+}
+
+// Any other selector sums nothing.
+void accumulateNothing(const UnitStep& unit) {
+    double* s = unit.stack;
+    s[0] = 0.0;
+    s[1] = 0.0;
+}
+
+}  // namespace
+
+UnitProc accumulateFor(const uint8_t* raw) {
+    switch (raw[0]) {
+        case kSendsMain:
+            return accumulateSends<false>;
+        case kSendsAux:
+            return accumulateSends<true>;
+        default:
+            return accumulateNothing;
+    }
 }
 
 }  // namespace synth

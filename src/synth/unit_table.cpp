@@ -64,8 +64,9 @@ const UnitInfo kUnitTable[kUnitKinds] = {
      {1, 1},
      false,
      {"low", "high", "band", "coefficient", "cutoff"},
-     filter,
-     "state-variable filter on the top value"},
+     nullptr,
+     "state-variable filter on the top value",
+     filterFor},
     {"distort",
      2,
      {{"drive", ParamKind::kDrive, nullptr, "waveshaper: 64 clamps only, above saturates"},
@@ -131,8 +132,9 @@ const UnitInfo kUnitTable[kUnitKinds] = {
      {0, 2},
      true,
      {},
-     accumulate,
-     "pushes the sum of the tracks' main or aux sends (master block)"},
+     nullptr,
+     "pushes the sum of the tracks' main or aux sends (master block)",
+     accumulateFor},
 };
 
 const UnitInfo* unitInfo(uint8_t opcode) {

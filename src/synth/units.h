@@ -30,7 +30,8 @@ enum EnvelopeStage : int32_t {
 void envelope(const UnitStep& unit);
 // The oscillator's procedure for its raw parameter bytes (its waveform flags).
 UnitProc oscillatorFor(const uint8_t* raw);
-void filter(const UnitStep& unit);
+// The filter's procedure for its raw parameter bytes (its mode bits).
+UnitProc filterFor(const uint8_t* raw);
 void distort(const UnitStep& unit);
 void delay(const UnitStep& unit);
 // The stackop's procedure for its raw parameter byte (its selector).
@@ -38,6 +39,7 @@ UnitProc stackopFor(const uint8_t* raw);
 void modulate(const UnitStep& unit);
 void pan(const UnitStep& unit);
 void output(const UnitStep& unit);
-void accumulate(const UnitStep& unit);
+// The accumulate's procedure for its raw parameter byte (its selector).
+UnitProc accumulateFor(const uint8_t* raw);
 
 }  // namespace synth

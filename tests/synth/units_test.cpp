@@ -184,6 +184,8 @@ TEST_F(UnitsTest, FilterStepByMode) {
                  {kFilterBand, band},
                  {kFilterPeak, low - high},
                  {kFilterLow | kFilterHigh, low + high},
+                 // Bits above the four name no output.
+                 {uint8_t(0xF0 | kFilterBand), band},
                  {kFilterLow | kFilterBand | kFilterPeak, low + band + low - high}};
     for (const Case& c : cases) {
         block = Block{};
@@ -399,6 +401,10 @@ TEST_F(UnitsTest, AccumulateSumsTheTracksSends) {
     run(kAccumulate, {kSendsAux}, master);
     EXPECT_EQ(pop(), 5.5);
     EXPECT_EQ(pop(), -2.75);
+    // An invalid selector sums no sends.
+    run(kAccumulate, {4}, master);
+    EXPECT_EQ(pop(), 0.0);
+    EXPECT_EQ(pop(), 0.0);
 }
 
 }  // namespace synth_test
