@@ -60,6 +60,19 @@ wait_for_picture() {
     sleep 0.5
   done
 }
+# Clicks Start in the dialog; the show window in $show (empty after 10 s without one).
+click_start() {
+  xdotool mousemove --window "$dialog" $start_x $start_y click 1
+  show=
+  for _ in $(seq 100); do show=$(show_window); [ -n "$show" ] && break; sleep 0.1; done
+  [ -n "$show" ] || fail "no show window after Start"
+}
+# Presses key $1 in the show window; the player must end with status 0.
+end_with_key() {
+  xdotool key --window "$show" "$1"
+  wait_player 10
+  [ "$status" = 0 ] || fail "after a key the player ended with $status (124: still running)"
+}
 
 # Control centres in the dialog (dialog units of 3/2 x 13/8 pixels).
 windowed_x=306 windowed_y=68
@@ -79,12 +92,8 @@ else
   [ -z "$(show_window)" ] || fail "the show window is visible before Start"
   xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
   sleep 0.5
-  xdotool mousemove --window "$dialog" $start_x $start_y click 1
-  show=
-  for _ in $(seq 100); do show=$(show_window); [ -n "$show" ] && break; sleep 0.1; done
-  if [ -z "$show" ]; then
-    fail "no show window after Start"
-  else
+  click_start
+  if [ -n "$show" ]; then
     wait_for_picture "$show" "$work/frame1.png"
     sleep 0.5
     import -window "$show" "$work/frame2.png"
@@ -93,9 +102,7 @@ else
     if /usr/bin/compare -metric AE "$work/frame1.png" "$work/frame2.png" null: 2>/dev/null; then
       fail "two frames 0.5 s apart are the same"
     fi
-    xdotool key --window "$show" space
-    wait_player 10
-    [ "$status" = 0 ] || fail "after a key the player ended with $status (124: still running)"
+    end_with_key space
   fi
 fi
 kill "$player_pid" 2>/dev/null
@@ -105,19 +112,13 @@ start_player
 if [ -z "$dialog" ]; then
   fail "no dialog window titled Riziviz"
 else
-  xdotool mousemove --window "$dialog" $start_x $start_y click 1
-  show=
-  for _ in $(seq 100); do show=$(show_window); [ -n "$show" ] && break; sleep 0.1; done
-  if [ -z "$show" ]; then
-    fail "no show window after Start"
-  else
+  click_start
+  if [ -n "$show" ]; then
     wait_for_picture "$show" "$work/frame.png"
     geometry=$(xwininfo -id "$show" | awk '/Absolute upper-left [XY]|Width|Height/ {printf "%s ", $NF}')
     [ "$geometry" = "0 0 640 480 " ] || fail "full-screen window at x y w h = $geometry"
     [ "$(colours "$work/frame.png")" -gt 1 ] || fail "the full-screen window shows one flat colour"
-    xdotool key --window "$show" Escape
-    wait_player 10
-    [ "$status" = 0 ] || fail "after a key the player ended with $status (124: still running)"
+    end_with_key Escape
   fi
 fi
 kill "$player_pid" 2>/dev/null
