@@ -41,6 +41,13 @@ long Args::integer(const std::string& name, long fallback) const {
 
 Args parseArgs(int argc, char** argv, int first, std::initializer_list<const char*> valueOptions,
                std::initializer_list<const char*> flagOptions) {
+    // The build writes the shell completion from these lists: value options end in '='.
+    if (argc == first + 1 && !std::strcmp(argv[first], "--list-options")) {
+        for (const char* name : valueOptions) std::printf("--%s=\n", name);
+        for (const char* name : flagOptions) std::printf("--%s\n", name);
+        std::printf("-o=\n--output=\n");
+        std::exit(0);
+    }
     Args args;
     auto isIn = [](const std::string& name, std::initializer_list<const char*> list) {
         for (const char* n : list)

@@ -22,7 +22,8 @@ struct Args {
 };
 
 // Parses argv[first..]. Options named in valueOptions take the next word as value
-// (also as --name=value); every other --word is a flag. Unknown dashes fail.
+// (also as --name=value); every other --word is a flag. Unknown dashes fail. A lone
+// --list-options prints the options one a line and exits (for the shell completion).
 Args parseArgs(int argc, char** argv, int first, std::initializer_list<const char*> valueOptions,
                std::initializer_list<const char*> flagOptions);
 

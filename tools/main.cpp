@@ -34,7 +34,7 @@ void printUsage() {
     std::printf("usage: riziviz-tool COMMAND [ARGS]\n\ncommands:\n");
     for (const Command& c : kCommands)
         if (c.name) std::printf("  %-10s %s\n             %s\n", c.name, c.usage, c.summary);
-    std::printf("\nriziviz-tool COMMAND --help shows a command's options.\n");
+    std::printf("\nriziviz-tool COMMAND --help shows a command's options; --version the version.\n");
 }
 
 }  // namespace
@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         printUsage();
         return argc < 2 ? 1 : 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("riziviz-tool %s\n", RIZIVIZ_VERSION);
+        return 0;
     }
     for (const Command& c : kCommands)
         if (c.name && !std::strcmp(c.name, argv[1])) return c.run(argc - 1, argv + 1);

@@ -1,5 +1,6 @@
 // riziviz: unpacks the player it carries, runs it and leaves nothing behind.
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "launcher/payload.h"
@@ -14,7 +15,12 @@ int fail(const std::string& reason) {
 
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+    // The only word the launcher reads; anything else goes on to the player untouched.
+    if (argc == 2 && !std::strcmp(argv[1], "--version")) {
+        std::printf("riziviz %s\n", RIZIVIZ_VERSION);
+        return 0;
+    }
     uint32_t check = 0;
     std::vector<uint8_t> stream, player;
     std::string error = launcher::readLauncherFile("/proc/self/exe", check, stream);
