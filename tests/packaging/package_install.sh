@@ -6,7 +6,14 @@ set -u
 build=${1:?usage: package_install.sh BUILD_DIR VERSION}
 version=${2:?usage: package_install.sh BUILD_DIR VERSION}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb_pid=
+launcher_pid=
+cleanup() {
+  [ -n "$launcher_pid" ] && kill -- -"$launcher_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -70,6 +77,24 @@ desktop-file-validate "$usr/share/applications/riziviz.desktop" || fail "desktop
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$usr/share/applications/riziviz.desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$usr/share/applications/riziviz.desktop")
 [ -x "$usr/bin/$exec_name" ] || fail "the desktop entry runs '$exec_name', which is not installed"
+
+# The desktop entry's command in a real X server: the installed launcher still carries
+# its player whole and the setup dialog opens. The launcher and the player it starts
+# share a process group, ended together.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ -s "$work/display" ]; then
+  export DISPLAY=":$(cat "$work/display")"
+  SDL_AUDIODRIVER=dummy setsid "$usr/bin/$exec_name" 2>"$work/launcher.log" &
+  launcher_pid=$!
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Riziviz$' | head -1)
+  [ -n "$dialog" ] || fail "no setup dialog from the installed $exec_name: $(cat "$work/launcher.log")"
+  kill -- -"$launcher_pid" 2>/dev/null
+  launcher_pid=
+else
+  fail "Xvfb did not start"
+fi
 
 # Icons: a PNG of the size its folder names, for every theme size.
 for size in 16 24 32 48 64 128 256; do
