@@ -38,7 +38,8 @@ std::vector<uint8_t> resample(const std::vector<uint8_t>& rgba, int size) {
             uint8_t* out = &bgra[(size_t(y) * size + x) * 4];
             const int order[4] = {2, 1, 0, 3};
             for (int c = 0; c < 4; ++c)
-                out[c] = uint8_t(std::lround(std::clamp(sum[order[c]] / (step * step), 0.0, 255.0)));
+                out[c] =
+                    uint8_t(std::lround(std::clamp(sum[order[c]] / (step * step), 0.0, 255.0)));
         }
     return bgra;
 }
@@ -56,7 +57,8 @@ int main(int argc, char** argv) {
         const int size = std::atoi(argv[i]);
         if (size < 1 || size > 1024) tool::fail(std::string("bad icon size ") + argv[i]);
         const std::string side = std::to_string(size);
-        const std::filesystem::path dir = std::filesystem::path(argv[2]) / (side + "x" + side) / "apps";
+        const std::filesystem::path dir =
+            std::filesystem::path(argv[2]) / (side + "x" + side) / "apps";
         std::error_code error;
         std::filesystem::create_directories(dir, error);
         if (error) tool::fail("cannot create " + dir.string() + ": " + error.message());

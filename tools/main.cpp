@@ -34,7 +34,8 @@ void printUsage() {
     std::printf("usage: riziviz-tool COMMAND [ARGS]\n\ncommands:\n");
     for (const Command& c : kCommands)
         if (c.name) std::printf("  %-10s %s\n             %s\n", c.name, c.usage, c.summary);
-    std::printf("\nriziviz-tool COMMAND --help shows a command's options; --version the version.\n");
+    std::printf("\nriziviz-tool COMMAND --help shows a command's options.\n");
+    std::printf("riziviz-tool --version prints the version.\n");
 }
 
 }  // namespace
