@@ -3,20 +3,10 @@
 # that may follow a command (build, check, ...) from the command's usage lines.
 #   cmake -DTOOL=riziviz-tool -DTEMPLATE=riziviz-tool.bash.in -DOUTPUT=file -P tool_completion.cmake
 
-function(run_tool out)
-  execute_process(COMMAND "${TOOL}" ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "riziviz-tool ${ARGN} failed (${status})")
-  endif()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/tool_help.cmake")
 
 run_tool(overview --help)
-string(REGEX MATCHALL "\n  [a-z]+ " commands "${overview}")
-list(TRANSFORM commands STRIP)
-if(NOT commands)
-  message(FATAL_ERROR "no commands in riziviz-tool --help")
-endif()
+tool_commands(commands "${overview}")
 
 set(CASES "")
 foreach(command IN LISTS commands)

@@ -2,14 +2,7 @@
 # every command's), so that the page and the program cannot disagree.
 #   cmake -DTOOL=riziviz-tool -DVERSION=x.y.z -DOUTPUT=riziviz-tool.1 -P tool_manpage.cmake
 
-function(help_text out)
-  execute_process(COMMAND "${TOOL}" ${ARGN} --help
-    OUTPUT_VARIABLE text RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "riziviz-tool ${ARGN} --help failed (${status})")
-  endif()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/tool_help.cmake")
 
 # The text as it stands, in roff: backslashes and minus signs escaped, and no line
 # starting with a control character.
@@ -20,13 +13,8 @@ function(roff_verbatim out text)
   set(${out} ".nf\n${text}.fi\n" PARENT_SCOPE)
 endfunction()
 
-help_text(overview)
-# Command lines of the overview: two spaces, the name, then its arguments.
-string(REGEX MATCHALL "\n  [a-z]+ " commands "${overview}")
-list(TRANSFORM commands STRIP)
-if(NOT commands)
-  message(FATAL_ERROR "no commands in riziviz-tool --help")
-endif()
+run_tool(overview --help)
+tool_commands(commands "${overview}")
 
 roff_verbatim(page_overview "${overview}")
 set(page ".TH RIZIVIZ\\-TOOL 1 \"\" \"riziviz ${VERSION}\" \"User Commands\"
@@ -46,7 +34,7 @@ riziviz\\-tool \\- compile, check and export the Riziviz show
 ${page_overview}.SH COMMANDS
 ")
 foreach(command IN LISTS commands)
-  help_text(text ${command})
+  run_tool(text ${command} --help)
   roff_verbatim(text "${text}")
   string(APPEND page ".SS ${command}\n${text}")
 endforeach()
