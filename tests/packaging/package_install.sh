@@ -106,6 +106,13 @@ for size in 16 24 32 48 64 128 256; do
     fail "no $icon"
   fi
 done
+# Whole multiples of the 32 x 32 original repeat its pixels, nothing blended.
+icons=$usr/share/icons/hicolor
+for size in 64 128 256; do
+  /usr/bin/convert "$icons/32x32/apps/$icon_name.png" -sample "${size}x${size}" "$work/sampled.png"
+  /usr/bin/compare -metric AE "$work/sampled.png" "$icons/${size}x${size}/apps/$icon_name.png" null: 2>/dev/null ||
+    fail "the ${size}x${size} icon is not the 32x32 one with its pixels repeated"
+done
 
 # Manual pages: render without a warning; the tool's page carries every command's --help.
 for page in riziviz riziviz-tool; do
