@@ -63,7 +63,8 @@ void replicate(int s, int i) {
     content::ObjectRecord* objects = scene.objects[s];
     content::ModifierList* lists = scene.modifierLists[s];
     const int n = std::min<int>(lists[i].modifierCount, kMaxModifiers);
-    // Copies stay inside the scene's 256 records.
+    // Copies past the scene's 256 records are not made: they would be written past the
+    // table (the content keeps within it, but nothing checks that).
     const int copies = std::min<int>(r.copies, 255 - i);
     const uint8_t mode = r.mode;
     platform::srand(uint32_t(int32_t(r.seed)));
