@@ -89,6 +89,8 @@ using ObjectTable = ObjectRecord[kSceneCount][kObjectsPerScene];
 using ModifierTable = ModifierList[kSceneCount][kObjectsPerScene];
 
 struct SceneDatabase {
+    // A byte, but only 64 scenes: the drawing code indexes with currentScene & 63 so
+    // that a stray number cannot reach past the tables.
     uint8_t currentScene;
     uint8_t objectCount[kSceneCount];
     uint8_t objectCursor[kSceneCount];

@@ -11,8 +11,9 @@ namespace gfx {
 // SDL window) and the offscreen back buffer; null when that is not possible.
 BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params);
 void destroyBackend(Backend* backend);
-// The most samples per pixel the GL implementation offers; 0 when no GL context can be made.
-int backendMaxSamples();
+// Bit n set: back buffers (depth: their depth-stencil buffers) can have exactly n
+// samples per pixel, 2..16; 0 when no GL context can be made.
+int backendSampleCounts(bool depth);
 
 // Draws with the device state; clears the dirty bits it has taken into account.
 void backendDraw(Backend& backend, const DeviceState& state, DWORD& dirty, D3DPRIMITIVETYPE type,

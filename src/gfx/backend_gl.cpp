@@ -2,16 +2,35 @@
 // streaming buffer and samplers at creation, all released with the device.
 #include <malloc.h>
 
+#include <algorithm>
+
 #include "gfx/gl_backend.h"
 
 namespace gfx {
 
 namespace {
 
-int readMaxSamples() {
-    GLint samples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &samples);
-    return samples;
+// Bit n set: the GL offers exactly n samples per pixel (2..16) for renderbuffers of
+// that format. Without the format query no count can be promised.
+int readSampleCounts(GLenum format) {
+    if (epoxy_gl_version() < 42 && !epoxy_has_gl_extension("GL_ARB_internalformat_query")) return 0;
+    GLint count = 0;
+    glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
+    GLint counts[32] = {};
+    count = std::clamp(count, 0, 32);
+    glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, counts);
+    int mask = 0;
+    for (int i = 0; i < count; ++i)
+        if (counts[i] >= 2 && counts[i] <= 16) mask |= 1 << counts[i];
+    return mask;
+}
+
+int readColourSampleCounts() {
+    return readSampleCounts(kBackBufferColourFormat);
+}
+
+int readDepthSampleCounts() {
+    return readSampleCounts(kBackBufferDepthFormat);
 }
 
 // Mesa's software rasteriser allocates and frees tens of megabytes of scene memory a
@@ -36,12 +55,14 @@ void makeCurrent(Backend& backend) {
         makeHeadlessCurrent(backend.context);
 }
 
-int backendMaxSamples() {
+int backendSampleCounts(bool depth) {
     // Asked before any device exists (the setup dialog lists the choices), so it gets a
     // context of its own; the answer does not change while the program runs.
-    static int maxSamples = -1;
-    if (maxSamples < 0) maxSamples = queryOutsideWindowContext(readMaxSamples);
-    return maxSamples;
+    static int colour = -1, depthStencil = -1;
+    int& counts = depth ? depthStencil : colour;
+    if (counts < 0)
+        counts = queryOutsideWindowContext(depth ? readDepthSampleCounts : readColourSampleCounts);
+    return counts;
 }
 
 BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
@@ -55,7 +76,6 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
     BackendPtr backend(new Backend());
     if (!createContext(backend->context, params.hDeviceWindow)) return nullptr;
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return nullptr;
-    if (samples > readMaxSamples()) return nullptr;
     if (!createBackBuffer(backend->backBuffer, width, height, samples,
                           params.EnableAutoDepthStencil != 0) ||
         !createStreamBuffer(backend->stream))

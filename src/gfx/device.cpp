@@ -319,13 +319,20 @@ HRESULT Texture::GetSurfaceLevel(UINT level, Surface** surface) {
     return D3D_OK;
 }
 
-HRESULT Direct3D9::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT, int32_t,
+HRESULT Direct3D9::CheckDeviceMultiSampleType(UINT, D3DDEVTYPE, D3DFORMAT format, int32_t,
                                               D3DMULTISAMPLE_TYPE samples, DWORD* quality) {
     if (quality) *quality = 1;
+    if (format == D3DFMT_UNKNOWN || samples > D3DMULTISAMPLE_16_SAMPLES) return D3DERR_INVALIDCALL;
     if (samples == D3DMULTISAMPLE_NONE) return D3D_OK;
-    if (samples < 2 || samples > 16) return D3DERR_INVALIDCALL;
-    // The GL context offers every count up to its maximum, windowed or not.
-    return int(samples) <= backendMaxSamples() ? D3D_OK : D3DERR_NOTAVAILABLE;
+    // Only the back buffer's colour and depth formats can be multisampled; compressed
+    // and other formats cannot.
+    const bool colour = format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8;
+    if (!colour && format != D3DFMT_D16) return D3DERR_NOTAVAILABLE;
+    // The non-maskable type leaves the count to the device, which may choose one.
+    if (samples == D3DMULTISAMPLE_NONMASKABLE) return D3D_OK;
+    // Exactly the counts the GL offers for that buffer, windowed or not: it would round
+    // any other count up.
+    return backendSampleCounts(!colour) & (1 << samples) ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
 HRESULT Direct3D9::CreateDevice(UINT, D3DDEVTYPE, void*, DWORD, D3DPRESENT_PARAMETERS* params,

@@ -21,6 +21,13 @@ GLuint renderbuffer(GLenum format, int width, int height, int samples) {
     return id;
 }
 
+// The samples per pixel the bound renderbuffer really got (the GL may round a count up).
+int boundSamples() {
+    GLint samples = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+    return samples;
+}
+
 GLuint framebuffer(GLuint colour, GLuint depth) {
     GLuint id = 0;
     glGenFramebuffers(1, &id);
@@ -52,13 +59,16 @@ bool createBackBuffer(BackBuffer& buffer, int width, int height, int samples, bo
     buffer.width = width;
     buffer.height = height;
     buffer.rowSwap.assign(size_t(width) * 4, 0);
-    buffer.colour = renderbuffer(GL_RGBA8, width, height, samples);
-    if (samples > 0) {
-        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &buffer.samples);
+    buffer.colour = renderbuffer(kBackBufferColourFormat, width, height, samples);
+    buffer.samples = boundSamples();
+    // The count asked for is the count used, or no back buffer.
+    if (buffer.samples != samples) return false;
+    if (depth) {
+        buffer.depth = renderbuffer(kBackBufferDepthFormat, width, height, samples);
+        if (boundSamples() != samples) return false;
     }
-    if (depth) buffer.depth = renderbuffer(GL_DEPTH24_STENCIL8, width, height, samples);
     if (buffer.samples > 0) {
-        buffer.resolveColour = renderbuffer(GL_RGBA8, width, height, 0);
+        buffer.resolveColour = renderbuffer(kBackBufferColourFormat, width, height, 0);
         buffer.resolveFbo = framebuffer(buffer.resolveColour, 0);
         if (!complete()) return false;
     }

@@ -194,6 +194,8 @@ void bindVertexArray(GlState& gl, GLuint vertexArray);
 void bindTexture(GlState& gl, int unit, GLuint texture);
 
 // ---- the back buffer: always an offscreen framebuffer.
+constexpr GLenum kBackBufferColourFormat = GL_RGBA8;
+constexpr GLenum kBackBufferDepthFormat = GL_DEPTH24_STENCIL8;
 struct BackBuffer {
     int width = 0, height = 0, samples = 0;
     GLuint fbo = 0, colour = 0, depth = 0;
@@ -201,6 +203,7 @@ struct BackBuffer {
     GLuint copyFbo = 0;                        // attaches a texture as a copy destination
     std::vector<uint8_t> rowSwap;              // one row, for turning read-backs top-down
 };
+// Fails unless the buffers get exactly `samples` samples per pixel (0: not multisampled).
 bool createBackBuffer(BackBuffer& buffer, int width, int height, int samples, bool depth);
 void destroyBackBuffer(BackBuffer& buffer);
 // Resolves multisampling if needed; returns the framebuffer holding the single-sample image.

@@ -169,17 +169,17 @@ void fillPointGrid() {
             b.columnAngle = gridAngle(c, b.gridColumns);
             b.columnFraction = b.columnAngle / 360;
             b.rowFraction = b.rowAngle / 360;
-            // Kinds without a shape start every point from the origin.
-            if (kind.point)
-                kind.point(shape);
-            else
-                sp = {0, 0, 0};
+            // Kinds without a shape function start from the point the previous one
+            // left in shapePoint, even when that point belonged to another object.
+            if (kind.point) kind.point(shape);
             GridPoint& g = b.pointGrid[r * stride + c];
             if (screenSpace) {
                 applyModifiers();
-                g.x = sp.x + posX;
+                sp.x += posX;
+                sp.y += posY;
+                g.x = sp.x;
                 g.y = sp.z;
-                g.z = sp.y + posY;
+                g.z = sp.y;
             } else {
                 if (billboard) {
                     b.billboardOffset = {sp.x / 64 * zoom, sp.y / 64 * zoom, sp.z / 64 * zoom};
@@ -189,9 +189,11 @@ void fillPointGrid() {
                 b.linkPlacement = 0;
                 b.buildObject = self;
                 walkLinks();
-                render::Vec3 v = render::toCameraSpace((sp.x + posX - targetX) * zoom,
-                                                       (sp.y + posY - targetY) * zoom,
-                                                       (sp.z + posZ - targetZ) * zoom);
+                // Placement and zoom happen in shapePoint, so that is what the next
+                // point of a kind without a shape starts from; the rotation does not.
+                sp = {(sp.x + posX - targetX) * zoom, (sp.y + posY - targetY) * zoom,
+                      (sp.z + posZ - targetZ) * zoom};
+                render::Vec3 v = render::toCameraSpace(sp.x, sp.y, sp.z);
                 if (billboard) {
                     v.x += b.billboardOffset.x;
                     v.y += b.billboardOffset.y;

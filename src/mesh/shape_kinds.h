@@ -1,7 +1,7 @@
 // The catalogue of object kinds: one row per kind number with its name, what its
 // size fields mean and its shape function. Dispatch, the content compiler and the
-// listings all read it. Kinds without a shape function are drawn from the origin or
-// are special objects handled by the renderer.
+// listings all read it. Kinds without a shape function start each point from the one
+// built before, or are special objects handled by the renderer.
 #pragma once
 
 #include <cstdint>

@@ -23,7 +23,7 @@ const ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
     {"mirrorX", "mirror (modifier 14), normal modes swapped"},
     {"mirrorY", "mirror (modifier 15), normal modes swapped"},
     {"mirrorZ", "mirror (modifier 16), normal modes swapped"},
-    {"scatter", "random offsets in x, y, z of up to spacing/2"},
+    {"scatter", "random offsets in x, y, z of up to +-64 x spacing"},
     {"scatterXZ", "random offsets in x and z"},
     {"scatterSphere", "random points on a sphere of radius 64 x spacing"},
 };
@@ -31,6 +31,7 @@ const ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
 namespace {
 
 using content::scene;
+using platform::toSingle;
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 constexpr int kMaxModifiers = content::kModifiersPerObject;
@@ -62,7 +63,8 @@ void replicate(int s, int i) {
     content::ObjectRecord* objects = scene.objects[s];
     content::ModifierList* lists = scene.modifierLists[s];
     const int n = std::min<int>(lists[i].modifierCount, kMaxModifiers);
-    // Copies stay inside the scene's 256 records.
+    // Copies past the scene's 256 records are not made: they would be written past the
+    // table (the content keeps within it, but nothing checks that).
     const int copies = std::min<int>(r.copies, 255 - i);
     const uint8_t mode = r.mode;
     platform::srand(uint32_t(int32_t(r.seed)));
@@ -76,28 +78,38 @@ void replicate(int s, int i) {
         lists[t].modifierCount = uint8_t(std::max<int>(lists[t].modifierCount, wanted));
     }
 
+    // Positions are worked out at single precision, each step rounded to nearest, and
+    // then truncated: a whole single-precision value stays whole (a double would land
+    // just below it after the trigonometry).
     const double px = objects[i].posX, py = objects[i].posY, pz = objects[i].posZ;
     const int spacing = r.spacing;
     const double S = spacing;
+    // S cos a and S sin a for an angle a in whole degrees.
+    auto cosine = [S](int degrees) {
+        return toSingle(S * toSingle(std::cos(toSingle(degrees * kDegree))));
+    };
+    auto sine = [S](int degrees) {
+        return toSingle(S * toSingle(std::sin(toSingle(degrees * kDegree))));
+    };
     for (int j = 1; j <= copies; ++j) {
         const int t = i + j;
         content::ObjectRecord& o = objects[t];
         content::ModifierList& list = lists[t];
-        const double a = double(360 * j / (r.copies + 1)) * kDegree;
+        const int a = 360 * j / (r.copies + 1);
         switch (mode) {
             case 0:
-                o.posX = platform::truncToInt16(px + S - S * std::cos(a));
-                o.posZ = platform::truncToInt16(pz - S * std::sin(a));
+                o.posX = platform::truncToInt16(toSingle(px + S - cosine(a)));
+                o.posZ = platform::truncToInt16(toSingle(pz - sine(a)));
                 append(list, n, 12, int16_t(-256 * j / (r.copies + 1)), true);
                 break;
             case 1:
-                o.posX = platform::truncToInt16(px + S - S * std::cos(a));
-                o.posY = platform::truncToInt16(py - S * std::sin(a));
+                o.posX = platform::truncToInt16(toSingle(px + S - cosine(a)));
+                o.posY = platform::truncToInt16(toSingle(py - sine(a)));
                 append(list, n, 13, int16_t(256 * j / (r.copies + 1)), true);
                 break;
             case 2:
-                o.posZ = platform::truncToInt16(pz + S - S * std::cos(a));
-                o.posY = platform::truncToInt16(py - S * std::sin(a));
+                o.posZ = platform::truncToInt16(toSingle(pz + S - cosine(a)));
+                o.posY = platform::truncToInt16(toSingle(py - sine(a)));
                 append(list, n, 11, int16_t(256 * j / (r.copies + 1)), true);
                 break;
             case 3:
@@ -111,15 +123,15 @@ void replicate(int s, int i) {
                 break;
             case 7: {
                 const content::ObjectRecord& prev = objects[t - 1];
-                o.sizeA = platform::truncToInt16(double(prev.sizeA * spacing) / 256);
-                o.sizeB = platform::truncToInt16(double(prev.sizeB * spacing) / 256);
-                o.sizeC = platform::truncToInt16(double(prev.sizeC * spacing) / 256);
+                o.sizeA = platform::truncToInt16(toSingle(double(prev.sizeA * spacing) / 256));
+                o.sizeB = platform::truncToInt16(toSingle(double(prev.sizeB * spacing) / 256));
+                o.sizeC = platform::truncToInt16(toSingle(double(prev.sizeC * spacing) / 256));
                 break;
             }
             case 8: {
-                const double a2 = double(360 * j / r.copies) * kDegree;
-                o.posX = platform::truncToInt16(px - S * std::cos(a2));
-                o.posY = platform::truncToInt16(py - S * std::sin(a2));
+                const int a2 = 360 * j / r.copies;
+                o.posX = platform::truncToInt16(toSingle(px - cosine(a2)));
+                o.posY = platform::truncToInt16(toSingle(py - sine(a2)));
                 break;
             }
             case 9: {
@@ -146,19 +158,25 @@ void replicate(int s, int i) {
             case 13:
             case 14: {
                 // Products in 32-bit integers, the division in floating point.
-                auto offset = [&] { return double((platform::rand() - 16384) * spacing) / 256; };
-                o.posX = platform::truncToInt16(o.posX + offset());
-                if (mode == 13) o.posY = platform::truncToInt16(o.posY + offset());
-                o.posZ = platform::truncToInt16(o.posZ + offset());
+                auto offset = [&] {
+                    return toSingle(double((platform::rand() - 16384) * spacing) / 256);
+                };
+                o.posX = platform::truncToInt16(toSingle(o.posX + offset()));
+                if (mode == 13) o.posY = platform::truncToInt16(toSingle(o.posY + offset()));
+                o.posZ = platform::truncToInt16(toSingle(o.posZ + offset()));
                 break;
             }
             case 15: {
                 const double radius = 64.0 * S;
                 const double phi = 7.0 * platform::rand() / 32768;
                 const double theta = 7.0 * platform::rand() / 32768;
-                o.posX = platform::truncToInt16(o.posX - std::sin(theta) * std::cos(phi) * radius);
-                o.posY = platform::truncToInt16(o.posY + std::cos(theta) * std::cos(phi) * radius);
-                o.posZ = platform::truncToInt16(o.posZ - std::sin(phi) * radius);
+                const double sinPhi = toSingle(std::sin(phi)), cosPhi = toSingle(std::cos(phi));
+                const double sinTheta = toSingle(std::sin(theta));
+                const double cosTheta = toSingle(std::cos(theta));
+                auto along = [&](double f) { return toSingle(toSingle(f * cosPhi) * radius); };
+                o.posX = platform::truncToInt16(toSingle(o.posX - along(sinTheta)));
+                o.posY = platform::truncToInt16(toSingle(o.posY + along(cosTheta)));
+                o.posZ = platform::truncToInt16(toSingle(o.posZ - toSingle(sinPhi * radius)));
                 break;
             }
             default:

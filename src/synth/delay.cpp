@@ -45,9 +45,9 @@ double runLines(DelayRecord* records, const uint32_t* lengths, uint32_t count, c
         }
         const double d = r.ring[j];
         acc += d;
-        const double memory = d * c.pass + c.damping * r.damping;
-        r.damping = float(memory);
-        r.ring[position] = float(c.in + c.feedback * memory);
+        // The feedback reads the damping memory as stored, rounded to a float.
+        r.damping = float(d * c.pass + c.damping * r.damping);
+        r.ring[position] = float(c.in + c.feedback * r.damping);
         r.position = int32_t(position + 1 == length ? 0 : position + 1);
     }
     return acc;

@@ -29,8 +29,9 @@ void oscillatorWave(const UnitStep& unit) {
         unit.lastIncrement =
             powerOfTwo(pitch * kOctaveFactor) * (kLfo ? kLfoBase : kOscillatorBase);
     }
-    const double phase = fraction(wordValue(w, 0) + unit.lastIncrement + 1.0);
-    setWord(w, 0, phase);
+    setWord(w, 0, fraction(wordValue(w, 0) + unit.lastIncrement + 1.0));
+    // The waveform reads the phase as stored, rounded to a float.
+    const double phase = wordValue(w, 0);
     double wave = 0.0;
     if constexpr (kWave == kWaveNoise) {
         wave = nextNoise();

@@ -25,8 +25,8 @@ struct GeneratorTables {
     int32_t noiseCell[kMaxOctaves][kMaxSide];
     int32_t noiseFraction[kMaxOctaves][kMaxSide];
     int32_t noiseSpan[kMaxOctaves];
-    int32_t noiseContribution[kMaxOctaves][256];
-    int32_t noiseSum[kMaxSide];
+    float noiseContribution[kMaxOctaves][256];
+    float noiseSum[kMaxSide];
 };
 
 GeneratorTables tables;
@@ -160,7 +160,7 @@ void noiseOctaveRow(int n, int y, int octave, const uint8_t* noise, size_t store
     };
     const int32_t* cell = tables.noiseCell[octave];
     const int32_t* fraction = tables.noiseFraction[octave];
-    const int32_t* contribution = tables.noiseContribution[octave];
+    const float* contribution = tables.noiseContribution[octave];
     for (int x = 0; x < n; ++x) {
         const size_t c = size_t(cell[x]);
         const int32_t f = fraction[x];
@@ -189,8 +189,9 @@ void cloudNoise(OperatorRecord& op) {
     for (size_t t = stored; t < count; ++t) platform::rand();
     if (limit <= 1) return;
 
-    // Octave o = 2^k: span s = o * detail / limit (at least 1), and the contribution
-    // q * (o + 2) / limit of each blended value q.
+    // Octave o = 2^k: span s = o * detail / limit (at least 1, an integer quotient),
+    // and the contribution q * (o + 2) / limit of each blended value q, a real quotient
+    // at single precision like the sum it goes into.
     int octaves = 0;
     for (int o = 1; o < limit && octaves < kMaxOctaves; o *= 2, ++octaves) {
         const int s = std::max(o * detail / limit, 1);
@@ -198,13 +199,14 @@ void cloudNoise(OperatorRecord& op) {
         for (int x = 0; x < n; ++x)
             noisePosition(x, n / 2, s, o, tables.noiseCell[octaves][x],
                           tables.noiseFraction[octaves][x]);
-        for (int q = 0; q < 256; ++q) tables.noiseContribution[octaves][q] = q * (o + 2) / limit;
+        for (int q = 0; q < 256; ++q)
+            tables.noiseContribution[octaves][q] = float(q * (o + 2)) / float(limit);
     }
     // The largest index read: U and V are below N + 128 + 1 for every octave.
     const bool checked = size_t(n + 130) * n + n + 130 >= stored;
     uint8_t* out = op.currentLayer;
     for (int y = 0; y < n; ++y) {
-        std::fill(tables.noiseSum, tables.noiseSum + n, 0);
+        std::fill(tables.noiseSum, tables.noiseSum + n, 0.0f);
         for (int k = 0; k < octaves; ++k) {
             if (checked)
                 noiseOctaveRow<true>(n, y, k, noise, stored);
@@ -213,7 +215,7 @@ void cloudNoise(OperatorRecord& op) {
         }
         uint8_t* row = out + size_t(y) * n * 4;
         for (int x = 0; x < n; ++x)
-            setGrey(row + 4 * x, uint8_t(std::min(tables.noiseSum[x], 255)));
+            setGrey(row + 4 * x, uint8_t(std::min(int(tables.noiseSum[x]), 255)));
     }
 }
 

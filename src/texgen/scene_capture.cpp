@@ -11,8 +11,11 @@ void sceneCapture(OperatorRecord& op) {
     using content::scene;
     const int sceneIndex = op.opArgs[0];
     const int cameraIndex = op.opArgs[1] & 255;
-    // Scene numbers name one of the 64 scenes; anything else draws nothing.
+    // Numbers from 128 draw nothing. So do 64..127: the tables hold 64 scenes, and
+    // such a number would index past them.
     if (sceneIndex >= content::kSceneCount) return;
+    // A texture with more texels than the read-back buffer holds would be copied from
+    // past its end.
     const int n = gen.textureSize;
     if (int64_t(n) * n > shell::kCaptureTexels) return;
 

@@ -116,12 +116,14 @@ void lens(OperatorRecord& op) {
     const int cy = n * a[1] / 256;
     int radius = n * a[3] / 256;
     if (radius == 0) radius = 1;
-    const int g = (a[2] * 4 - 512) / 128;
+    // Single precision, each step rounded; g is a real quotient, in steps of 1/32.
+    const float g = float(a[2] * 4 - 512) / 128.0f;
     // g = 0 maps every pixel onto itself.
     if (g == 0) return;
+    const float r = float(radius);
     remapDisc(op, cx, cy, radius, [&](int dx, int dy, double d) {
-        const double f = (radius - d) * g / radius + 1;
-        return Point{f * dx + cx, f * dy + cy};
+        const float f = (r - float(d)) * g / r + 1.0f;
+        return Point{f * float(dx) + float(cx), f * float(dy) + float(cy)};
     });
 }
 

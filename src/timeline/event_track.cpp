@@ -72,6 +72,7 @@ void replayTimelineTo(double showMs, uint32_t stepMs) {
 }
 
 void setScene(const content::EventAction& action) {
+    // A scene number past the 64 scenes would index past the tables: no switch.
     if (action.param0 >= content::kSceneCount) return;
     scene.currentScene = action.param0;
 }
@@ -85,6 +86,7 @@ void setCamera(const content::EventAction& action) {
 }
 
 void setNormalMode(const content::EventAction& action) {
+    // A scene number past the 64 scenes would write past the object table.
     if (action.param0 >= content::kSceneCount) return;
     scene.objects[action.param0][action.param1].normalMode = action.param2;
 }

@@ -72,6 +72,7 @@ bool advanceObjectRide(ObjectRide& ride, double& t) {
 }  // namespace
 
 void getObjectSpline(const content::EventAction& action) {
+    // A scene number past the 64 scenes would read past the object table.
     if (action.param1 >= content::kSceneCount) return;
     const content::ObjectRecord& object = scene.objects[action.param1][action.param2];
     const content::ModifierList& list = scene.modifierLists[action.param1][action.param2];

@@ -39,6 +39,8 @@ double blend(double a, double b, double t, double oneMinusT) {
 
 namespace {
 
+// Object slides and camera captures naming a scene past the 64 would index past the
+// tables, so they do not start.
 bool validScene(int sceneIndex) {
     return sceneIndex < content::kSceneCount;
 }

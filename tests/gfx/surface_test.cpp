@@ -99,12 +99,40 @@ TEST_F(RenderTest, MultisampledBackBufferSmoothsEdgesAndReadsBack) {
     EXPECT_EQ(image.at(0, 15), 0xFF000000u);
 }
 
+TEST_F(RenderTest, MultisampleAnswersFollowTheFormatAndTheType) {
+    const D3DFORMAT dxt1 = D3DFORMAT(0x31545844), dxt5 = D3DFORMAT(0x35545844);  // "DXT1", "DXT5"
+    const struct {
+        D3DFORMAT format;
+        UINT type;
+        HRESULT expect;
+    } cases[] = {
+        {D3DFMT_UNKNOWN, 0, D3DERR_INVALIDCALL},
+        {D3DFMT_UNKNOWN, 4, D3DERR_INVALIDCALL},
+        {D3DFMT_A8R8G8B8, 17, D3DERR_INVALIDCALL},
+        {D3DFMT_D16, 255, D3DERR_INVALIDCALL},
+        {D3DFMT_A8R8G8B8, 0, D3D_OK},
+        {D3DFMT_X8R8G8B8, 1, D3D_OK},  // non-maskable: the device picks the count
+        {D3DFMT_D16, 1, D3D_OK},
+        {dxt1, 0, D3D_OK},
+        {dxt1, 2, D3DERR_NOTAVAILABLE},
+        {dxt5, 4, D3DERR_NOTAVAILABLE},
+        {dxt1, 1, D3DERR_NOTAVAILABLE},
+        {D3DFMT_A8R8G8B8, 15, D3DERR_NOTAVAILABLE},  // offered by no GL
+    };
+    for (const auto& c : cases) {
+        DWORD quality = 0;
+        EXPECT_EQ(d3d->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, c.format, 1,
+                                                  D3DMULTISAMPLE_TYPE(c.type), &quality),
+                  c.expect)
+            << c.format << " " << c.type;
+        EXPECT_EQ(quality, 1u);
+    }
+}
+
 TEST_F(RenderTest, MultisampleAnswersMatchWhatDevicesCanBeMade) {
+    // Every type the dialog could list: what is offered can be made, and with that count.
     DWORD quality = 0;
-    EXPECT_EQ(d3d->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8,
-                                              1, D3DMULTISAMPLE_TYPE(17), &quality),
-              D3DERR_INVALIDCALL);
-    for (UINT samples : {2u, 4u, 8u, 16u}) {
+    for (UINT samples = 2; samples <= 16; ++samples) {
         const bool offered =
             d3d->CheckDeviceMultiSampleType(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 1,
                                             D3DMULTISAMPLE_TYPE(samples), &quality) == D3D_OK;

@@ -275,4 +275,27 @@ TEST_F(MeshTest, GridFillResetsAnimSpeedAndTheMaskAndLeavesCountersInsideTheGrid
     EXPECT_EQ(content::scene.animSpeed, 512);
 }
 
+TEST_F(MeshTest, KindWithoutShapeStartsEachPointFromThePreviousPlacedPoint) {
+    shape(0, 0, 4, 4, 256, 256, 256);  // its last point is the pole (0, 0, -256)
+    shape(1, 29, 5, 3, 0, 0, 0).posX = 64;
+    addModifier(1, 34, 64, 0, 0, 0, 0);  // translate x by 1
+    content::scene.currentCamera.zoom = 2;
+    build(0);
+    build(1);
+    // Each point: the previous one (placed at x + 1 and zoomed 2x, not rotated) / 64,
+    // moved by 1, placed and zoomed: x' = (x / 64 + 2) * 2, z' = z / 32.
+    const struct {
+        int row, column;
+        double x, z;
+    } cases[] = {{0, 0, 4, -0.25},  // from the sphere's pole, (0, 0, -8) after its zoom
+                 {0, 1, 4.125, -0.0078125},
+                 {0, 2, 4.12890625, -0.000244140625},
+                 {3, 5, 128.0 / 31, 0}};  // settled on x = 128 / 31
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.column);
+        EXPECT_VEC_NEAR(world(c.row, c.column), c.x, 0, c.z, 1e-12);
+    }
+    EXPECT_EQ(builder.meshTriangleCount, 5 * 3 * 2);
+}
+
 }  // namespace

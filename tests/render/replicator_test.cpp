@@ -48,8 +48,6 @@ TEST_F(ReplicatorTest, CircleModeZeroQuartersAndTurnsCopies) {
     list(0).modifiers[0] = {1, 2, 3, 4, 5, 34};
     replicate(0, 3, 64);
     // a = 90, 180, 270 degrees: x = px + S - S cos a, z = pz - S sin a, truncated.
-    // cos 90 and sin 180 are not exactly 0 in double, but S times them (below 1e-14)
-    // is lost in rounding next to 164 and 300, so no result drops below its integer.
     const int expectX[] = {164, 228, 164};
     const int expectZ[] = {236, 300, 364};
     const int expectP4[] = {-64, -128, -192};
@@ -60,6 +58,37 @@ TEST_F(ReplicatorTest, CircleModeZeroQuartersAndTurnsCopies) {
         EXPECT_EQ(list(j).modifiers[0].type, 34);
         EXPECT_EQ(list(j).modifiers[1].type, 12);
         EXPECT_EQ(list(j).modifiers[1].p4, expectP4[j - 1]);
+    }
+}
+
+TEST_F(ReplicatorTest, CirclePositionsThatAreWholeAtSinglePrecisionStayWhole) {
+    // At single precision sin 30 and sin 180 leave whole positions whole (in double
+    // they land a hair short and lose a unit), while 60 degrees rounds to an angle a
+    // hair above it, whose cosine times 220 is 109.99999 (in double 110.00000000000003).
+    const struct {
+        uint8_t mode, copies;
+        int16_t spacing, x, y, z;  // source
+        int j;
+        int16_t expectX, expectY, expectZ;
+    } cases[] = {
+        {0, 3, 100, 0, 0, 30, 2, 200, 0, 30},        // sin 180
+        {0, 11, 220, -220, 0, 0, 1, -190, 0, -110},  // sin 30: the show's scene 9
+        {0, 11, 220, -220, 0, 0, 2, -109, 0, -190},  // cos 60
+        {1, 11, 220, -220, 0, 0, 1, -190, -110, 0},  //
+        {2, 11, 220, 0, 0, -220, 1, 0, -110, -190},  //
+        {8, 12, 220, 0, 0, 0, 1, -190, -110, 0},     // ring: a' = 30
+        {8, 12, 220, 0, 0, 0, 2, -109, -190, 0},     // a' = 60
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        scene.objectCount[1] = 13;
+        source().posX = c.x;
+        source().posY = c.y;
+        source().posZ = c.z;
+        replicate(c.mode, c.copies, c.spacing);
+        EXPECT_EQ(copy(c.j).posX, c.expectX) << int(c.mode) << " " << c.j;
+        EXPECT_EQ(copy(c.j).posY, c.expectY) << int(c.mode) << " " << c.j;
+        EXPECT_EQ(copy(c.j).posZ, c.expectZ) << int(c.mode) << " " << c.j;
     }
 }
 

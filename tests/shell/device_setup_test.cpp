@@ -65,8 +65,19 @@ TEST_F(DeviceSetupTest, MultisampleTypeOutside2To16MeansNone) {
         EXPECT_EQ(display.device->presentParameters().Windowed, 0);
         shell::releaseGraphics();
     }
-    ASSERT_TRUE(shell::deviceSetup(nullptr, gfx::D3DMULTISAMPLE_TYPE(2)));
-    EXPECT_EQ(display.device->presentParameters().MultiSampleType, 2u);
+    // The first count the device offers is kept as it is.
+    gfx::Direct3D9* d3d = gfx::Direct3DCreate9(gfx::D3D_SDK_VERSION);
+    int offered = 2;
+    gfx::DWORD quality = 0;
+    while (offered <= 16 && d3d->CheckDeviceMultiSampleType(
+                                gfx::D3DADAPTER_DEFAULT, gfx::D3DDEVTYPE_HAL, gfx::D3DFMT_A8R8G8B8,
+                                1, gfx::D3DMULTISAMPLE_TYPE(offered), &quality) != gfx::D3D_OK)
+        ++offered;
+    d3d->Release();
+    ASSERT_LE(offered, 16);
+    ASSERT_TRUE(shell::deviceSetup(nullptr, gfx::D3DMULTISAMPLE_TYPE(offered)));
+    EXPECT_EQ(display.device->presentParameters().MultiSampleType,
+              gfx::D3DMULTISAMPLE_TYPE(offered));
 }
 
 TEST_F(DeviceSetupTest, SceneDefaultsAndCamerasFromTheCurrentCamera) {

@@ -141,6 +141,25 @@ TEST_F(UnitsTest, OscillatorWaveformsFollowPhaseAndColor) {
     }
 }
 
+TEST_F(UnitsTest, OscillatorWaveformReadsThePhaseAsStored) {
+    // The first sample from a note start stores phase = the increment, rounded to a
+    // float. With that stored value as the colour, a pulse is high exactly when t is
+    // the stored phase; the unrounded phase lies above it for about half the pitches.
+    for (uint8_t transpose = 60; transpose < 80; ++transpose) {
+        block = Block{};
+        block.note = 81;
+        run(kOscillator, {transpose, 64, 0, 0, 64, 128, kWavePulse}, block);
+        pop();
+        const double stored = word(block, 0);
+        block = Block{};
+        block.note = 81;
+        setWord(block.words, 5, stored);  // colour input: c = 0 + stored
+        run(kOscillator, {transpose, 64, 0, 0, 64, 128, kWavePulse}, block);
+        EXPECT_EQ(word(block, 0), stored);
+        EXPECT_EQ(pop(), 1.0) << int(transpose);
+    }
+}
+
 TEST_F(UnitsTest, LfoIgnoresTheNote) {
     Block other{};
     other.note = 40;
@@ -298,6 +317,22 @@ TEST_F(DelayTest, LfoDepthMovesTheTapCloser) {
     const std::vector<double> out = impulse({128, 0, 0, 0, 0, 128, 1, 1}, 1000);
     for (int n = 0; n < 976; ++n) ASSERT_EQ(out[n], 0.0) << n;
     EXPECT_EQ(out[976], 1.0);
+}
+
+TEST_F(DelayTest, FeedbackReadsTheDampingMemoryAsStored) {
+    // A 5-sample line fed a tone, feedback 0.75, damping 0.3: every slot written is
+    // in + 0.75 x the memory as the record holds it (a float), rounded to a float.
+    const DelayRecord& r = delayPool.records[0];
+    for (int n = 0; n < 400; ++n) {
+        synth::synth.delayCursor = 0;
+        const int slot = r.position;
+        const double x = std::sin(n * 0.37);
+        push(x);
+        run(kDelay, {100, 0, 96, 38, 0, 0, 0, 1}, block);
+        pop();
+        const double in = x * (100 / 128.0) * (100 / 128.0);
+        ASSERT_EQ(r.ring[slot], float(in + 0.75 * double(r.damping))) << n;
+    }
 }
 
 TEST_F(DelayTest, UnitsTakeConsecutiveRecordsAndStayInThePool) {

@@ -178,17 +178,40 @@ TEST_F(OperatorTest, CloudNoiseSamplesTheTableWithRowLengthN) {
     EXPECT_EQ(grey(20, 20), std::min((top + bottom) / 2 * 3 / 2, 255));
 
     // Limit 3: octaves 1 and 2; at the centre they read cells 17 and 18 with weights
-    // 3 / 3 and 4 / 3 (integer division).
+    // 3 / 3 and 4 / 3.
     setUpLayers(32);
     run(texgen::cloudNoise, {0, 5, 3});
-    EXPECT_EQ(grey(16, 16), std::min(p(17, 17) * 3 / 3 + p(18, 18) * 4 / 3, 255));
+    EXPECT_EQ(grey(16, 16), std::min(int(p(17, 17) + p(18, 18) * 4 / 3.0), 255));
     expectAlphaCopied();
 }
 
-// The octave sum written out in double precision, as the rule states it.
+TEST_F(OperatorTest, CloudNoiseAddsRealQuotients) {
+    // Detail 0 (k = 16), limit 5: octaves 1, 2 and 4 with spans 3, 6 and 12 and weights
+    // 3/5, 4/5 and 6/5. The centre (16, 16) reads cells 17, 18 and 20 exactly. Summed
+    // per term as integers the fractions would be lost.
+    const struct {
+        int seed;
+        uint8_t p17, p18, p20;  // bytes at (17, 17), (18, 18) and (20, 20)
+        int expect;
+    } cases[] = {
+        {3, 8, 33, 71, 116},     // 4.8 + 26.4 + 85.2 = 116.4 (per term: 115)
+        {39, 19, 81, 139, 243},  // 11.4 + 64.8 + 166.8 = 243 (per term: 241)
+    };
+    for (const auto& c : cases) {
+        setUpLayers(32);
+        run(texgen::cloudNoise, {0, c.seed, 5});
+        EXPECT_EQ(noiseByte(c.seed, 17 * 32 + 17), c.p17);
+        EXPECT_EQ(noiseByte(c.seed, 18 * 32 + 18), c.p18);
+        EXPECT_EQ(noiseByte(c.seed, 20 * 32 + 20), c.p20);
+        EXPECT_EQ(grey(16, 16), c.expect) << c.seed;
+    }
+}
+
+// The octave sum written out with the blends in double precision and the sum, as the
+// positions, in single precision.
 int cloudNoiseReference(int n, int detail, int limit, int x, int y) {
     const int k = detail * 2 + 16, h = n / 2;
-    int sum = 0;
+    float sum = 0;
     for (int o = 1; o < limit; o *= 2) {
         const int s = std::max(o * k / limit, 1);
         const float u = float(x - h) / float(s) + float(h) + float(o);
@@ -199,9 +222,9 @@ int cloudNoiseReference(int n, int detail, int limit, int x, int y) {
         const int top = int(p(iu + 1, iv) * fu + p(iu, iv) * (1 - double(fu))) % 256;
         const int bottom = int(p(iu + 1, iv + 1) * fu + p(iu, iv + 1) * (1 - double(fu))) % 256;
         const int q = int(top * (1 - double(fv)) + bottom * double(fv));
-        sum += q * (o + 2) / limit;
+        sum += float(q * (o + 2)) / float(limit);
     }
-    return std::min(sum, 255);
+    return std::min(int(sum), 255);
 }
 
 TEST_F(OperatorTest, CloudNoiseMatchesTheBlendsComputedInDouble) {

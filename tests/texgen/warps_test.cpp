@@ -84,6 +84,31 @@ TEST_F(LayerStage, LensMagnifiesTheCentre) {
         EXPECT_EQ(get(out(), c.x, c.y), patternAt(c.sx, c.sy, 3)) << c.x << "," << c.y;
 }
 
+TEST_F(LayerStage, LensStrengthIsARealQuotient) {
+    // g = (a3 x 4 - 512) / 128 in steps of 1/32: a3 = 100 gives -0.875 and 159 gives
+    // 0.96875 (an integer quotient would make both 0, like 128). R = 16 about (16, 16);
+    // f = (16 - d) g / 16 + 1.
+    struct Case {
+        int a3, x, y, sx, sy;
+    };
+    const Case cases[] = {
+        {100, 20, 16, 17, 16},  // d = 4: f = 0.34375, 17.375
+        {100, 24, 16, 20, 16},  // d = 8: f = 0.5625, 20.5
+        {100, 12, 16, 14, 16},  // 14.625
+        {100, 16, 28, 16, 25},  // d = 12: f = 0.78125, 25.375
+        {128, 20, 16, 20, 16},  //
+        {159, 20, 16, 22, 16},  // f = 1.7265625, 22.90625
+        {159, 16, 24, 16, 27},  // d = 8: f = 1.484375, 27.875
+    };
+    for (const Case& c : cases) {
+        use(32);
+        fillPattern(prev(), 3);
+        run(texgen::lens, {128, 128, c.a3, 128});
+        EXPECT_EQ(get(out(), c.x, c.y), patternAt(c.sx, c.sy, 3))
+            << c.a3 << " at " << c.x << "," << c.y;
+    }
+}
+
 TEST_F(LayerStage, DisplaceMovesByTheMapLayer) {
     // N/2 = 16. Map blue 24 and amount 64: +4 columns; map green 8: -4 rows; green 15
     // gives -64 / 128, which truncates to 0.

@@ -171,8 +171,8 @@ class ShowFeatures : public ::testing::Test {
 };
 
 TEST_F(ShowFeatures, EveryObjectKindIsOnScreen) {
-    // Kinds 29 and 30 have no shape of their own (they repeat whatever point was
-    // built before), so the show has no use for them.
+    // Kinds 29 and 30 have no shape of their own (each point starts from the one
+    // built before, whatever object that was), so the show has no use for them.
     const struct {
         int kind;
         const char* name;
