@@ -158,9 +158,9 @@ void fillPointGrid() {
     const double targetX = cam.targetX / 64, targetY = cam.targetY / 64, targetZ = cam.targetZ / 64;
     const bool screenSpace = kind.flags & kScreenSpace;
     const bool billboard = kind.flags & kBillboard;
-    const int axisMode = render::camera.viewAxisMode;
+    const int axisMode = camera.viewAxisMode;
 
-    render::Vec3& sp = b.shapePoint;
+    Vec3& sp = b.shapePoint;
     for (int r = 0; r <= rows; ++r) {
         b.row = r;
         b.rowAngle = gridAngle(r, b.gridRows);
@@ -189,7 +189,7 @@ void fillPointGrid() {
                 b.linkPlacement = 0;
                 b.buildObject = self;
                 walkLinks();
-                render::Vec3 v = render::toCameraSpace((sp.x + posX - targetX) * zoom,
+                Vec3 v = toCameraSpace((sp.x + posX - targetX) * zoom,
                                                        (sp.y + posY - targetY) * zoom,
                                                        (sp.z + posZ - targetZ) * zoom);
                 if (billboard) {

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/modifiers.h"
-#include "render/camera.h"
 #include "render/replicator.h"
 #include "render/spline_object.h"
+#include "render/view.h"
 #include "texgen/generator.h"
 
 namespace render {
@@ -23,7 +24,7 @@ using namespace gfx;
 // A point relative to the camera target, zoomed and turned, in vertex order (x', z', y').
 D3DVECTOR toVertexSpace(double x, double y, double z) {
     const double zoom = scene.currentCamera.zoom;
-    const Vec3 r = toCameraSpace(x * zoom, y * zoom, z * zoom);
+    const mesh::Vec3 r = mesh::toCameraSpace(x * zoom, y * zoom, z * zoom);
     return {float(r.x), float(r.z), float(r.y)};
 }
 
@@ -168,7 +169,7 @@ void handleObject(Device& device, const content::ObjectRecord& object, bool blen
 }  // namespace
 
 void setupLights() {
-    Device* device = content::display.device;
+    Device* device = gfx::engineDevice;
     if (!device) return;
     device->SetRenderState(D3DRS_LIGHTING, 1);
     device->SetRenderState(D3DRS_SPECULARENABLE, 1);
@@ -206,7 +207,7 @@ void setupLights() {
         mesh::builder.shapePoint = {0, 0, 0};
         scene.objectCursor[s] = uint8_t(i);
         mesh::applyModifiers();
-        const Vec3 o = mesh::builder.shapePoint;
+        const mesh::Vec3 o = mesh::builder.shapePoint;
         if (object.kind == kKindDirectionalLight) {
             light.Type = D3DLIGHT_DIRECTIONAL;
             light.Direction = toVertexSpace(o.x - object.posX / 64.0, o.y - object.posY / 64.0,
@@ -226,7 +227,7 @@ void setupLights() {
 }
 
 void setupTextureStages() {
-    Device& device = *content::display.device;
+    Device& device = *gfx::engineDevice;
     const uint8_t s = scene.currentScene & 63;
     const content::ObjectRecord& object = scene.objects[s][scene.objectCursor[s]];
     const content::MaterialStage stage1 = scene.materialStage1[object.material];
@@ -282,7 +283,7 @@ void setupTextureStages() {
 }
 
 void applyFog() {
-    Device& device = *content::display.device;
+    Device& device = *gfx::engineDevice;
     const uint8_t s = scene.currentScene & 63;
     const content::ObjectRecord& object = scene.objects[s][scene.objectCursor[s]];
     const D3DMATERIAL9& m = scene.materials[object.material];
@@ -301,7 +302,7 @@ void applyFog() {
 }
 
 void drawScenePass() {
-    Device* device = content::display.device;
+    Device* device = gfx::engineDevice;
     if (!device) return;
     const uint8_t s = scene.currentScene & 63;
     const uint8_t savedCursor = scene.objectCursor[s];

@@ -1,5 +1,5 @@
-#include "content/display.h"
+#include "shell/display.h"
 
-namespace content {
+namespace shell {
 Display display;
 }

@@ -1,14 +1,14 @@
-// Display settings shared by device setup, the frame driver, the renderer and the
-// texture generator: the Direct3D object, the device and the back-buffer size.
+// Display settings: what "Start" takes from the setup dialog and device setup
+// makes the device from (the device itself is gfx::engineDevice), and the
+// Direct3D object the dialog asks about multisampling.
 #pragma once
 
 #include "gfx/device.h"
 
-namespace content {
+namespace shell {
 
 struct Display {
     gfx::Direct3D9* d3d = nullptr;
-    gfx::Device* device = nullptr;
     int backBufferWidth = 800;
     int backBufferHeight = 600;
     int windowed = 0;
@@ -16,4 +16,4 @@ struct Display {
 
 extern Display display;
 
-}  // namespace content
+}  // namespace shell
