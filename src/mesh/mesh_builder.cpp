@@ -189,9 +189,9 @@ void fillPointGrid() {
                 b.linkPlacement = 0;
                 b.buildObject = self;
                 walkLinks();
-                Vec3 v = toCameraSpace((sp.x + posX - targetX) * zoom,
-                                                       (sp.y + posY - targetY) * zoom,
-                                                       (sp.z + posZ - targetZ) * zoom);
+                Vec3 v =
+                    toCameraSpace((sp.x + posX - targetX) * zoom, (sp.y + posY - targetY) * zoom,
+                                  (sp.z + posZ - targetZ) * zoom);
                 if (billboard) {
                     v.x += b.billboardOffset.x;
                     v.y += b.billboardOffset.y;

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace mesh {
 
 constexpr int kGridCapacity = 65536;  // 256 x 256 points
@@ -59,7 +58,7 @@ struct MeshBuilder {
     double columnFraction, rowFraction;  // texture sources; modifiers may move them
     Vec3 shapePoint;
     int32_t cubeFace;
-    Vec3 billboardOffset;  // camera-space offset of a billboard point
+    Vec3 billboardOffset;          // camera-space offset of a billboard point
     uint8_t linkVisited[256];      // ancestors already applied to the current point
     int32_t linkPlacement;         // 1 once the link walk followed a kind-2 link
     uint8_t buildObject;           // the object being built while the walk moves the cursor

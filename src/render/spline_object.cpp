@@ -40,9 +40,9 @@ int buildSplineVertices() {
             const double x = mesh::catmullRom(p[0].p0, p[1].p0, p[2].p0, p[3].p0, t);
             const double y = mesh::catmullRom(p[0].p1, p[1].p1, p[2].p1, p[3].p1, t);
             const double z = mesh::catmullRom(p[0].p2, p[1].p2, p[2].p2, p[3].p2, t);
-            const mesh::Vec3 r =
-                mesh::toCameraSpace((x - cam.targetX) / 64 * cam.zoom, (y - cam.targetY) / 64 * cam.zoom,
-                              (z - cam.targetZ) / 64 * cam.zoom);
+            const mesh::Vec3 r = mesh::toCameraSpace((x - cam.targetX) / 64 * cam.zoom,
+                                                     (y - cam.targetY) / 64 * cam.zoom,
+                                                     (z - cam.targetZ) / 64 * cam.zoom);
             if (count >= kSplineVertexCapacity) return count;
             vertices[3 * count + 0] = float(r.x);
             vertices[3 * count + 1] = float(r.z);

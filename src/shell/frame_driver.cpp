@@ -99,8 +99,7 @@ void reserveCaptureBuffer() {
 }
 
 void setProjection() {
-    if (gfx::engineDevice)
-        gfx::engineDevice->SetTransform(D3DTS_PROJECTION, &kProjection);
+    if (gfx::engineDevice) gfx::engineDevice->SetTransform(D3DTS_PROJECTION, &kProjection);
 }
 
 void updateAnimPhase() {
@@ -113,12 +112,8 @@ void updateAnimPhase() {
 void renderFrame() {
     Device* device = gfx::engineDevice;
     if (!device) return;
-    const D3DVIEWPORT9 viewport = {0,
-                                   0,
-                                   DWORD(display.backBufferWidth),
-                                   DWORD(display.backBufferHeight),
-                                   0.0f,
-                                   1.0f};
+    const D3DVIEWPORT9 viewport = {
+        0, 0, DWORD(display.backBufferWidth), DWORD(display.backBufferHeight), 0.0f, 1.0f};
     device->SetViewport(&viewport);
     if (scene.showStarted == 1) timeline::runTimeline();
     device->SetRenderState(D3DRS_FOGENABLE, 0);

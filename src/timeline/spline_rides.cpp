@@ -51,7 +51,7 @@ double evaluationParameter(double t) {
 
 double curve(const SplineSlot& slot, int s, double SplineEntry::*channel, double t) {
     return mesh::catmullRom(slot.entries[s].*channel, slot.entries[s + 1].*channel,
-                              slot.entries[s + 2].*channel, slot.entries[s + 3].*channel, t);
+                            slot.entries[s + 2].*channel, slot.entries[s + 3].*channel, t);
 }
 
 // Moves the ride to its next segment when t has passed 1; false when it has ended.

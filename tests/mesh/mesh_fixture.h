@@ -59,7 +59,7 @@ class MeshTest : public ::testing::Test {
 
 #define EXPECT_VEC_NEAR(actual, ex, ey, ez, tol) \
     do {                                         \
-        const mesh::Vec3 v_ = (actual);        \
+        const mesh::Vec3 v_ = (actual);          \
         EXPECT_NEAR(v_.x, (ex), (tol)) << "x";   \
         EXPECT_NEAR(v_.y, (ey), (tol)) << "y";   \
         EXPECT_NEAR(v_.z, (ez), (tol)) << "z";   \

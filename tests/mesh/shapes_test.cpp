@@ -79,7 +79,7 @@ TEST_F(MeshTest, TorusWithAnOddRowCountClosesAtTheEvenRow) {
     EXPECT_EQ(builder.gridRows, 5);
     for (int c = 0; c <= 6; ++c) {
         const mesh::Vec3 start = world(0, c), ring = world(4, c), past = world(5, c),
-                           second = world(1, c);
+                         second = world(1, c);
         EXPECT_VEC_NEAR(ring, start.x, start.y, start.z, 1e-12);
         EXPECT_VEC_NEAR(past, second.x, second.y, second.z, 1e-12);
     }

@@ -1,8 +1,9 @@
 // The device's fixed transforms: identity world, the fixed view.
+#include "render/view.h"
+
 #include <gtest/gtest.h>
 
 #include "gfx/engine_device.h"
-#include "render/view.h"
 
 namespace {
 

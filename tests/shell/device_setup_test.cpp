@@ -13,8 +13,8 @@
 
 namespace {
 
-using shell::display;
 using content::scene;
+using shell::display;
 
 class DeviceSetupTest : public ::testing::Test {
   protected:

@@ -24,8 +24,8 @@ namespace tool {
 
 namespace {
 
-using shell::display;
 using content::scene;
+using shell::display;
 
 // The started show, for restarts: the scene database and the random generator.
 struct StartedShow {
@@ -171,8 +171,8 @@ void readFrame(std::vector<uint8_t>& bgra) {
     bgra.resize(size_t(width) * height * 4);
     gfx::Surface* target = nullptr;
     gfx::D3DLOCKED_RECT locked;
-    if (!gfx::engineDevice || gfx::engineDevice->GetRenderTarget(0, &target) != gfx::D3D_OK || !target ||
-        target->LockRect(&locked, nullptr, 0) != gfx::D3D_OK)
+    if (!gfx::engineDevice || gfx::engineDevice->GetRenderTarget(0, &target) != gfx::D3D_OK ||
+        !target || target->LockRect(&locked, nullptr, 0) != gfx::D3D_OK)
         fail("cannot read the frame back");
     for (int y = 0; y < height; ++y)
         std::memcpy(&bgra[size_t(y) * width * 4],
