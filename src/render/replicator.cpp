@@ -9,25 +9,6 @@
 
 namespace render {
 
-const ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
-    {"circleY", "circle through the source in the x-z plane, copies turned about y"},
-    {"circleZ", "circle through the source in the x-y plane, copies turned about z"},
-    {"circleX", "circle through the source in the z-y plane, copies turned about x"},
-    {"rowX", "row along x, spacing apart"},
-    {"rowY", "row along y"},
-    {"rowZ", "row along z"},
-    {"same", "copies keep their records and take the source's modifiers"},
-    {"growing", "each copy's sizes = the previous one's x spacing / 256"},
-    {"ring", "circle of radius spacing around the source in the x-y plane"},
-    {"chain", "copy j repeats the source's last spacing modifiers j times"},
-    {"mirrorX", "mirror (modifier 14), normal modes swapped"},
-    {"mirrorY", "mirror (modifier 15), normal modes swapped"},
-    {"mirrorZ", "mirror (modifier 16), normal modes swapped"},
-    {"scatter", "random offsets in x, y, z of up to spacing/2"},
-    {"scatterXZ", "random offsets in x and z"},
-    {"scatterSphere", "random points on a sphere of radius 64 x spacing"},
-};
-
 namespace {
 
 using content::scene;
@@ -57,6 +38,140 @@ uint8_t mirroredNormalMode(uint8_t mode) {
     }
 }
 
+}  // namespace
+
+// Copy j of object i, record t = i + j, while its mode places it: o and list are
+// the copy's record and modifier list, (px, py, pz) the source's position, S its
+// spacing as a double and a the copy's angle, 360 j / (copies + 1) degrees.
+struct Replica {
+    const content::ObjectReplicator& r;
+    content::ObjectRecord* objects;
+    content::ModifierList* lists;
+    int i, j, t, n, spacing;
+    uint8_t mode;
+    double px, py, pz, S, a;
+    content::ObjectRecord& o;
+    content::ModifierList& list;
+
+    void circleY();
+    void circleZ();
+    void circleX();
+    void rowX();
+    void rowY();
+    void rowZ();
+    void growing();
+    void ring();
+    void chain();
+    void mirror();
+    void scatter();
+    void scatterSphere();
+};
+
+void Replica::circleY() {
+    o.posX = platform::truncToInt16(px + S - S * std::cos(a));
+    o.posZ = platform::truncToInt16(pz - S * std::sin(a));
+    append(list, n, 12, int16_t(-256 * j / (r.copies + 1)), true);
+}
+
+void Replica::circleZ() {
+    o.posX = platform::truncToInt16(px + S - S * std::cos(a));
+    o.posY = platform::truncToInt16(py - S * std::sin(a));
+    append(list, n, 13, int16_t(256 * j / (r.copies + 1)), true);
+}
+
+void Replica::circleX() {
+    o.posZ = platform::truncToInt16(pz + S - S * std::cos(a));
+    o.posY = platform::truncToInt16(py - S * std::sin(a));
+    append(list, n, 11, int16_t(256 * j / (r.copies + 1)), true);
+}
+
+void Replica::rowX() {
+    o.posX = platform::truncToInt16(px + j * S);
+}
+
+void Replica::rowY() {
+    o.posY = platform::truncToInt16(py + j * S);
+}
+
+void Replica::rowZ() {
+    o.posZ = platform::truncToInt16(pz + j * S);
+}
+
+void Replica::growing() {
+    const content::ObjectRecord& prev = objects[t - 1];
+    o.sizeA = platform::truncToInt16(double(prev.sizeA * spacing) / 256);
+    o.sizeB = platform::truncToInt16(double(prev.sizeB * spacing) / 256);
+    o.sizeC = platform::truncToInt16(double(prev.sizeC * spacing) / 256);
+}
+
+void Replica::ring() {
+    const double a2 = double(360 * j / r.copies) * kDegree;
+    o.posX = platform::truncToInt16(px - S * std::cos(a2));
+    o.posY = platform::truncToInt16(py - S * std::sin(a2));
+}
+
+void Replica::chain() {
+    // j repetitions of the source's last S entries after entry n - 1.
+    const int run = spacing;
+    for (int c = 0; c < j && run > 0; ++c)
+        for (int k = 0; k < run; ++k) {
+            const int to = n + c * run + k;
+            const int from = n - run + k;
+            if (to >= kMaxModifiers || to < 0) break;
+            if (from >= 0 && from < kMaxModifiers) list.modifiers[to] = lists[i].modifiers[from];
+        }
+    const int count = (lists[t - 1].modifierCount + (spacing & 255)) & 255;
+    list.modifierCount = uint8_t(std::min(count, kMaxModifiers));
+}
+
+// Modes 10..12: mirror modifiers 14..16.
+void Replica::mirror() {
+    append(list, n, uint8_t(14 + (mode - 10)), 0, false);
+    o.normalMode = mirroredNormalMode(o.normalMode);
+}
+
+// Mode 13 moves in x, y and z, mode 14 in x and z.
+void Replica::scatter() {
+    // Products in 32-bit integers, the division in floating point.
+    auto offset = [&] { return double((platform::rand() - 16384) * spacing) / 256; };
+    o.posX = platform::truncToInt16(o.posX + offset());
+    if (mode == 13) o.posY = platform::truncToInt16(o.posY + offset());
+    o.posZ = platform::truncToInt16(o.posZ + offset());
+}
+
+void Replica::scatterSphere() {
+    const double radius = 64.0 * S;
+    const double phi = 7.0 * platform::rand() / 32768;
+    const double theta = 7.0 * platform::rand() / 32768;
+    o.posX = platform::truncToInt16(o.posX - std::sin(theta) * std::cos(phi) * radius);
+    o.posY = platform::truncToInt16(o.posY + std::cos(theta) * std::cos(phi) * radius);
+    o.posZ = platform::truncToInt16(o.posZ - std::sin(phi) * radius);
+}
+
+const ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
+    {"circleY", "circle through the source in the x-z plane, copies turned about y",
+     &Replica::circleY},
+    {"circleZ", "circle through the source in the x-y plane, copies turned about z",
+     &Replica::circleZ},
+    {"circleX", "circle through the source in the z-y plane, copies turned about x",
+     &Replica::circleX},
+    {"rowX", "row along x, spacing apart", &Replica::rowX},
+    {"rowY", "row along y", &Replica::rowY},
+    {"rowZ", "row along z", &Replica::rowZ},
+    {"same", "copies keep their records and take the source's modifiers", nullptr},
+    {"growing", "each copy's sizes = the previous one's x spacing / 256", &Replica::growing},
+    {"ring", "circle of radius spacing around the source in the x-y plane", &Replica::ring},
+    {"chain", "copy j repeats the source's last spacing modifiers j times", &Replica::chain},
+    {"mirrorX", "mirror (modifier 14), normal modes swapped", &Replica::mirror},
+    {"mirrorY", "mirror (modifier 15), normal modes swapped", &Replica::mirror},
+    {"mirrorZ", "mirror (modifier 16), normal modes swapped", &Replica::mirror},
+    {"scatter", "random offsets in x, y, z of up to spacing/2", &Replica::scatter},
+    {"scatterXZ", "random offsets in x and z", &Replica::scatter},
+    {"scatterSphere", "random points on a sphere of radius 64 x spacing", &Replica::scatterSphere},
+};
+
+namespace {
+
 void replicate(int s, int i) {
     const content::ObjectReplicator r = scene.replicators[s][i];
     content::ObjectRecord* objects = scene.objects[s];
@@ -81,89 +196,11 @@ void replicate(int s, int i) {
     const double S = spacing;
     for (int j = 1; j <= copies; ++j) {
         const int t = i + j;
-        content::ObjectRecord& o = objects[t];
-        content::ModifierList& list = lists[t];
         const double a = double(360 * j / (r.copies + 1)) * kDegree;
-        switch (mode) {
-            case 0:
-                o.posX = platform::truncToInt16(px + S - S * std::cos(a));
-                o.posZ = platform::truncToInt16(pz - S * std::sin(a));
-                append(list, n, 12, int16_t(-256 * j / (r.copies + 1)), true);
-                break;
-            case 1:
-                o.posX = platform::truncToInt16(px + S - S * std::cos(a));
-                o.posY = platform::truncToInt16(py - S * std::sin(a));
-                append(list, n, 13, int16_t(256 * j / (r.copies + 1)), true);
-                break;
-            case 2:
-                o.posZ = platform::truncToInt16(pz + S - S * std::cos(a));
-                o.posY = platform::truncToInt16(py - S * std::sin(a));
-                append(list, n, 11, int16_t(256 * j / (r.copies + 1)), true);
-                break;
-            case 3:
-                o.posX = platform::truncToInt16(px + j * S);
-                break;
-            case 4:
-                o.posY = platform::truncToInt16(py + j * S);
-                break;
-            case 5:
-                o.posZ = platform::truncToInt16(pz + j * S);
-                break;
-            case 7: {
-                const content::ObjectRecord& prev = objects[t - 1];
-                o.sizeA = platform::truncToInt16(double(prev.sizeA * spacing) / 256);
-                o.sizeB = platform::truncToInt16(double(prev.sizeB * spacing) / 256);
-                o.sizeC = platform::truncToInt16(double(prev.sizeC * spacing) / 256);
-                break;
-            }
-            case 8: {
-                const double a2 = double(360 * j / r.copies) * kDegree;
-                o.posX = platform::truncToInt16(px - S * std::cos(a2));
-                o.posY = platform::truncToInt16(py - S * std::sin(a2));
-                break;
-            }
-            case 9: {
-                // j repetitions of the source's last S entries after entry n - 1.
-                const int run = spacing;
-                for (int c = 0; c < j && run > 0; ++c)
-                    for (int k = 0; k < run; ++k) {
-                        const int to = n + c * run + k;
-                        const int from = n - run + k;
-                        if (to >= kMaxModifiers || to < 0) break;
-                        if (from >= 0 && from < kMaxModifiers)
-                            list.modifiers[to] = lists[i].modifiers[from];
-                    }
-                const int count = (lists[t - 1].modifierCount + (spacing & 255)) & 255;
-                list.modifierCount = uint8_t(std::min(count, kMaxModifiers));
-                break;
-            }
-            case 10:
-            case 11:
-            case 12:
-                append(list, n, uint8_t(14 + (mode - 10)), 0, false);
-                o.normalMode = mirroredNormalMode(o.normalMode);
-                break;
-            case 13:
-            case 14: {
-                // Products in 32-bit integers, the division in floating point.
-                auto offset = [&] { return double((platform::rand() - 16384) * spacing) / 256; };
-                o.posX = platform::truncToInt16(o.posX + offset());
-                if (mode == 13) o.posY = platform::truncToInt16(o.posY + offset());
-                o.posZ = platform::truncToInt16(o.posZ + offset());
-                break;
-            }
-            case 15: {
-                const double radius = 64.0 * S;
-                const double phi = 7.0 * platform::rand() / 32768;
-                const double theta = 7.0 * platform::rand() / 32768;
-                o.posX = platform::truncToInt16(o.posX - std::sin(theta) * std::cos(phi) * radius);
-                o.posY = platform::truncToInt16(o.posY + std::cos(theta) * std::cos(phi) * radius);
-                o.posZ = platform::truncToInt16(o.posZ - std::sin(phi) * radius);
-                break;
-            }
-            default:
-                break;
-        }
+        Replica copy{r,    objects, lists, i,  j, t, n,          spacing,
+                     mode, px,      py,    pz, S, a, objects[t], lists[t]};
+        if (mode < kReplicatorModeCount && kReplicatorModes[mode].place)
+            (copy.*kReplicatorModes[mode].place)();
     }
 }
 
