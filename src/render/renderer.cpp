@@ -201,6 +201,12 @@ constexpr KindRule kKindRules[] = {
 };
 constexpr KindRule kDrawnKind{0, drawOpaque, drawBlended};
 
+const KindRule& ruleFor(uint8_t kind) {
+    for (const KindRule& rule : kKindRules)
+        if (rule.kind == kind) return rule;
+    return kDrawnKind;
+}
+
 // One pass over the scene's objects: the opaque pass takes blendMode 0, the blended
 // pass the others, each object by its kind's rule for that pass.
 void runPass(Device& device, uint8_t s, bool blendedPass) {
@@ -208,10 +214,8 @@ void runPass(Device& device, uint8_t s, bool blendedPass) {
         const content::ObjectRecord& object = scene.objects[s][i];
         if ((object.blendMode != kBlendOpaque) != blendedPass) continue;
         scene.objectCursor[s] = uint8_t(i);
-        const KindRule* rule = &kDrawnKind;
-        for (const KindRule& r : kKindRules)
-            if (r.kind == object.kind) rule = &r;
-        if (ObjectFn run = blendedPass ? rule->blended : rule->opaque) run(device, object);
+        const KindRule& rule = ruleFor(object.kind);
+        if (ObjectFn run = blendedPass ? rule.blended : rule.opaque) run(device, object);
     }
 }
 
