@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "content/scene_database.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
-#include "render/camera.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ uint64_t hashBytes(uint64_t h, const void* data, size_t size) {
 // Builds objects 0..count-1 once per frame, the way the renderer does.
 Figures measure(int count, int frames) {
     content::scene.currentCamera = {0, 0, 0, 300, -200, 150, 0.1, 1.2};
-    render::computeCameraRotation();
+    mesh::computeCameraRotation();
     std::vector<double> times;
     long long vertices = 0;
     uint64_t checksum = 1469598103934665603ull;

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "content/display.h"
 #include "content/loader.h"
 #include "content/scene_database.h"
 #include "content/show_data.h"
@@ -24,6 +23,7 @@
 #include "platform/ticks.h"
 #include "shell/device_setup.h"
 #include "shell/frame_driver.h"
+#include "shell/show_start.h"
 #include "synth/sequencer.h"
 #include "synth/synth.h"
 #include "texgen/generator.h"
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     content::loadContent();
     phase.print("content and textures");
     phase = Phase();
-    content::showStart(content::ShowSound::kPlay);
+    shell::showStart(shell::ShowSound::kPlay);
     scene.showStarted = 1;
     scene.showRunning = 1;
     scene.currentScene = 2;

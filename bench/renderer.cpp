@@ -13,8 +13,8 @@
 
 #include "capture/show_runner.h"
 #include "content/scene_database.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
-#include "render/camera.h"
 #include "render/replicator.h"
 #include "shell/frame_driver.h"
 
@@ -44,7 +44,7 @@ void timeScene(int s, const content::CameraRecord& camera, Split& split) {
     const content::CameraRecord savedCamera = scene.currentCamera;
     scene.currentScene = uint8_t(s);
     scene.currentCamera = camera;
-    render::computeCameraRotation();
+    mesh::computeCameraRotation();
     double t = cpuMs();
     render::replicateObjects();
     split.replicate += cpuMs() - t;

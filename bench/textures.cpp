@@ -9,10 +9,10 @@
 #include <ctime>
 #include <memory>
 
-#include "content/display.h"
 #include "content/loader.h"
 #include "content/show_data.h"
 #include "gfx/device.h"
+#include "gfx/engine_device.h"
 #include "texgen/generator.h"
 
 namespace {
@@ -118,7 +118,7 @@ bool selected(const char* name, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     std::unique_ptr<gfx::Device> device = gfx::createStateOnlyDevice();
-    content::display.device = device.get();
+    gfx::engineDevice = device.get();
     texgen::reserveGeneratorMemory();
     content::loadBuiltInFont();
     std::strcpy(texgen::gen.op.opText, "HELLO WORLD, 2024!");
@@ -153,6 +153,6 @@ int main(int argc, char** argv) {
     for (gfx::Texture* t : texgen::gen.textureSlots) textures += t != nullptr;
     std::printf("\nbuilt-in content: %d texture slots built in %.1f ms (whole loadContent)\n",
                 textures, seconds * 1e3);
-    content::display.device = nullptr;
+    gfx::engineDevice = nullptr;
     return 0;
 }

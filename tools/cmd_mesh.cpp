@@ -10,9 +10,9 @@
 #include "capture/show_runner.h"
 #include "cli.h"
 #include "content/scene_database.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/shape_kinds.h"
-#include "render/camera.h"
 #include "render/renderer.h"
 #include "render/replicator.h"
 #include "shell/frame_driver.h"
@@ -69,7 +69,7 @@ void prepareScene(const Args& args, const Request& r) {
     }
     shell::updateAnimPhase();
     if (r.camera >= 0) scene.currentCamera = scene.cameras[r.camera];
-    render::computeCameraRotation();
+    mesh::computeCameraRotation();
     scene.currentScene = uint8_t(r.sceneIndex);
     render::replicateObjects();
 }

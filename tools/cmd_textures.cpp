@@ -5,10 +5,10 @@
 #include <string>
 
 #include "cli.h"
-#include "content/display.h"
 #include "content/loader.h"
 #include "content/show_data.h"
 #include "gfx/device.h"
+#include "gfx/engine_device.h"
 #include "png.h"
 #include "texgen/generator.h"
 
@@ -44,7 +44,7 @@ int runTextures(int argc, char** argv) {
     if (error) fail("cannot create " + dir + ": " + error.message());
 
     std::unique_ptr<gfx::Device> device = gfx::createStateOnlyDevice();
-    content::display.device = device.get();
+    gfx::engineDevice = device.get();
     texgen::reserveGeneratorMemory();
     content::loadBuiltInFont();
     content::loadContent();
@@ -58,7 +58,7 @@ int runTextures(int argc, char** argv) {
         writePngBgra(dir + name, t->pixels(), int(t->width()), int(t->height()));
         ++written;
     }
-    content::display.device = nullptr;
+    gfx::engineDevice = nullptr;
     std::printf("%d textures written to %s\n", written, dir.c_str());
     return 0;
 }

@@ -44,77 +44,56 @@ int16_t lowPart(int16_t field, uint16_t w) {
     return int16_t(uint16_t(uint16_t(field) + w));
 }
 
-void storeColumn(int column, ObjectRecord& o, uint16_t w) {
-    const uint8_t low = uint8_t(w);
-    switch (column) {
-        case 1:
-            o.texRepeatU = low;
+// How a column's word goes into its field: the low byte, the high or the biased
+// high part of a 16-bit field, or the low part added to it.
+enum class ColumnPart : uint8_t { kByte, kHigh, kBiasedHigh, kLow };
+
+struct ObjectColumn {
+    ColumnPart part;
+    uint8_t ObjectRecord::*byteField;  // kByte
+    int16_t ObjectRecord::*wordField;  // the other parts
+};
+
+// Columns 1..23 of the object block, in stream order.
+constexpr ObjectColumn kColumns[kObjectColumns] = {
+    {ColumnPart::kByte, &ObjectRecord::texRepeatU, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::texRepeatV, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::material, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::normalMode, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::columns, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::rows, nullptr},
+    {ColumnPart::kHigh, nullptr, &ObjectRecord::sizeA},
+    {ColumnPart::kLow, nullptr, &ObjectRecord::sizeA},
+    {ColumnPart::kHigh, nullptr, &ObjectRecord::sizeB},
+    {ColumnPart::kLow, nullptr, &ObjectRecord::sizeB},
+    {ColumnPart::kHigh, nullptr, &ObjectRecord::sizeC},
+    {ColumnPart::kLow, nullptr, &ObjectRecord::sizeC},
+    {ColumnPart::kByte, &ObjectRecord::texture, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::kind, nullptr},
+    {ColumnPart::kBiasedHigh, nullptr, &ObjectRecord::posX},
+    {ColumnPart::kLow, nullptr, &ObjectRecord::posX},
+    {ColumnPart::kBiasedHigh, nullptr, &ObjectRecord::posY},
+    {ColumnPart::kLow, nullptr, &ObjectRecord::posY},
+    {ColumnPart::kBiasedHigh, nullptr, &ObjectRecord::posZ},
+    {ColumnPart::kLow, nullptr, &ObjectRecord::posZ},
+    {ColumnPart::kByte, &ObjectRecord::blendMode, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::parent, nullptr},
+    {ColumnPart::kByte, &ObjectRecord::linkType, nullptr},
+};
+
+void storeColumn(const ObjectColumn& column, ObjectRecord& o, uint16_t w) {
+    switch (column.part) {
+        case ColumnPart::kByte:
+            o.*column.byteField = uint8_t(w);
             break;
-        case 2:
-            o.texRepeatV = low;
+        case ColumnPart::kHigh:
+            o.*column.wordField = highPart(w);
             break;
-        case 3:
-            o.material = low;
+        case ColumnPart::kBiasedHigh:
+            o.*column.wordField = biasedHighPart(w);
             break;
-        case 4:
-            o.normalMode = low;
-            break;
-        case 5:
-            o.columns = low;
-            break;
-        case 6:
-            o.rows = low;
-            break;
-        case 7:
-            o.sizeA = highPart(w);
-            break;
-        case 8:
-            o.sizeA = lowPart(o.sizeA, w);
-            break;
-        case 9:
-            o.sizeB = highPart(w);
-            break;
-        case 10:
-            o.sizeB = lowPart(o.sizeB, w);
-            break;
-        case 11:
-            o.sizeC = highPart(w);
-            break;
-        case 12:
-            o.sizeC = lowPart(o.sizeC, w);
-            break;
-        case 13:
-            o.texture = low;
-            break;
-        case 14:
-            o.kind = low;
-            break;
-        case 15:
-            o.posX = biasedHighPart(w);
-            break;
-        case 16:
-            o.posX = lowPart(o.posX, w);
-            break;
-        case 17:
-            o.posY = biasedHighPart(w);
-            break;
-        case 18:
-            o.posY = lowPart(o.posY, w);
-            break;
-        case 19:
-            o.posZ = biasedHighPart(w);
-            break;
-        case 20:
-            o.posZ = lowPart(o.posZ, w);
-            break;
-        case 21:
-            o.blendMode = low;
-            break;
-        case 22:
-            o.parent = low;
-            break;
-        case 23:
-            o.linkType = low;
+        case ColumnPart::kLow:
+            o.*column.wordField = lowPart(o.*column.wordField, w);
             break;
     }
 }
@@ -127,7 +106,8 @@ void loadScenes(int& sceneCount) {
     for (int s = 0; s < sceneCount; ++s) {
         const int n = in.word() & 255;
         scene.objectCount[s] = uint8_t(n);
-        for (int column = 1; column <= kObjectColumns && n; ++column)
+        if (n == 0) continue;
+        for (const ObjectColumn& column : kColumns)
             for (int i = 0; i < n; ++i) storeColumn(column, scene.objects[s][i], in.word());
     }
     for (int s = 0; s < sceneCount; ++s) {

@@ -158,9 +158,9 @@ void fillPointGrid() {
     const double targetX = cam.targetX / 64, targetY = cam.targetY / 64, targetZ = cam.targetZ / 64;
     const bool screenSpace = kind.flags & kScreenSpace;
     const bool billboard = kind.flags & kBillboard;
-    const int axisMode = render::camera.viewAxisMode;
+    const int axisMode = camera.viewAxisMode;
 
-    render::Vec3& sp = b.shapePoint;
+    Vec3& sp = b.shapePoint;
     for (int r = 0; r <= rows; ++r) {
         b.row = r;
         b.rowAngle = gridAngle(r, b.gridRows);
@@ -193,7 +193,7 @@ void fillPointGrid() {
                 // point of a kind without a shape starts from; the rotation does not.
                 sp = {(sp.x + posX - targetX) * zoom, (sp.y + posY - targetY) * zoom,
                       (sp.z + posZ - targetZ) * zoom};
-                render::Vec3 v = render::toCameraSpace(sp.x, sp.y, sp.z);
+                Vec3 v = toCameraSpace(sp.x, sp.y, sp.z);
                 if (billboard) {
                     v.x += b.billboardOffset.x;
                     v.y += b.billboardOffset.y;

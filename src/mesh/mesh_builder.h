@@ -1,3 +1,4 @@
+#include "mesh/camera.h"
 // The mesh builder: every frame each drawn object is rebuilt from its record. A
 // parametric shape is evaluated over a grid of angles, every grid point runs through
 // the modifier lists of the object and of the objects it links to, is placed in the
@@ -10,8 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "render/camera.h"
 
 namespace mesh {
 
@@ -57,9 +56,9 @@ struct MeshBuilder {
     double row, column;
     double columnAngle, rowAngle;        // degrees
     double columnFraction, rowFraction;  // texture sources; modifiers may move them
-    render::Vec3 shapePoint;
+    Vec3 shapePoint;
     int32_t cubeFace;
-    render::Vec3 billboardOffset;  // camera-space offset of a billboard point
+    Vec3 billboardOffset;          // camera-space offset of a billboard point
     uint8_t linkVisited[256];      // ancestors already applied to the current point
     int32_t linkPlacement;         // 1 once the link walk followed a kind-2 link
     uint8_t buildObject;           // the object being built while the walk moves the cursor

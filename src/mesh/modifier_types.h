@@ -29,7 +29,7 @@ struct ModifierStep {
     const content::Modifier* entry;
     const content::ObjectRecord* object;  // whose list runs
     double q[kModifierParams];
-    render::Vec3 d;
+    Vec3 d;
     double dist;
     bool inside;  // |r| > dist, strictly
     WaveState* wave;

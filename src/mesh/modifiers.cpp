@@ -19,7 +19,7 @@ int maskCoordinate(double counter) {
 }
 
 void addPosition(const content::ObjectRecord& o, double sign) {
-    render::Vec3& p = builder.shapePoint;
+    Vec3& p = builder.shapePoint;
     p.x += sign * (o.posX / 64.0);
     p.y += sign * (o.posY / 64.0);
     p.z += sign * (o.posZ / 64.0);
@@ -57,7 +57,7 @@ void applyModifiers() {
     ModifierStep step;
     step.object = &object;
     step.wave = &wave;
-    render::Vec3& p = builder.shapePoint;
+    Vec3& p = builder.shapePoint;
     // The counters do not change during the list: the point's mask byte stays put.
     const uint8_t* mask = builder.pointMask + pointMaskIndex();
     for (int k = 0; k < count; ++k) {

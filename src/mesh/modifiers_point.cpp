@@ -10,7 +10,7 @@ namespace mesh {
 
 namespace {
 
-render::Vec3& point() {
+Vec3& point() {
     return builder.shapePoint;
 }
 double radius(const ModifierStep& m) {
@@ -21,36 +21,36 @@ double amount(const ModifierStep& m) {
 }
 
 // Rotations of v by alpha; form A and form B about y turn opposite ways.
-void turnAboutX(render::Vec3& v, double alpha) {
+void turnAboutX(Vec3& v, double alpha) {
     const double c = std::cos(alpha), s = std::sin(alpha);
     const double y = c * v.y + s * v.z;
     v.z = c * v.z - s * v.y;
     v.y = y;
 }
-void turnAboutYFormA(render::Vec3& v, double alpha) {
+void turnAboutYFormA(Vec3& v, double alpha) {
     const double c = std::cos(alpha), s = std::sin(alpha);
     const double x = c * v.x + s * v.z;
     v.z = c * v.z - s * v.x;
     v.x = x;
 }
-void turnAboutYFormB(render::Vec3& v, double alpha) {
+void turnAboutYFormB(Vec3& v, double alpha) {
     const double c = std::cos(alpha), s = std::sin(alpha);
     const double x = c * v.x - s * v.z;
     v.z = c * v.z + s * v.x;
     v.x = x;
 }
-void turnAboutZ(render::Vec3& v, double alpha) {
+void turnAboutZ(Vec3& v, double alpha) {
     const double c = std::cos(alpha), s = std::sin(alpha);
     const double y = c * v.y + s * v.x;
     v.x = c * v.x - s * v.y;
     v.y = y;
 }
 
-using Turn = void (*)(render::Vec3&, double);
+using Turn = void (*)(Vec3&, double);
 
 // Turns d and moves it back to the centre: the point turns about the entry's centre.
 void turnCentred(ModifierStep& m, Turn turn, double alpha) {
-    render::Vec3 v = m.d;
+    Vec3 v = m.d;
     turn(v, alpha);
     point() = {v.x + m.q[0], v.y + m.q[1], v.z + m.q[2]};
 }
@@ -80,8 +80,8 @@ double gridWobbleAngle(double uTerm, double vTerm, double r) {
 
 void spherize(ModifierStep& m) {
     const double r = radius(m), a = amount(m);
-    render::Vec3& p = point();
-    render::Vec3 t;
+    Vec3& p = point();
+    Vec3 t;
     if (r > 0) {
         // Push out onto the sphere.
         const double w = std::fmax(r / (m.dist + 0.05), 1);
@@ -183,19 +183,19 @@ void scaleZ(ModifierStep& m) {
 
 // Tapers and shears are relative to the object's extent along the driving axis.
 void taperY(ModifierStep& m) {
-    render::Vec3& p = point();
+    Vec3& p = point();
     const double length = m.object->sizeB + 1;
     p.x = p.x * (1 + 33 * amount(m) * p.y / length);
     p.z = p.z * (1 + 33 * radius(m) * p.y / length);
 }
 void taperX(ModifierStep& m) {
-    render::Vec3& p = point();
+    Vec3& p = point();
     const double length = m.object->sizeA + 1;
     p.y = p.y * (1 + 33 * amount(m) * p.x / length);
     p.z = p.z * (1 + 33 * radius(m) * p.x / length);
 }
 void taperZ(ModifierStep& m) {
-    render::Vec3& p = point();
+    Vec3& p = point();
     const double length = m.object->sizeC + 1;
     p.y = p.y * (1 + 33 * amount(m) * p.z / length);
     p.x = p.x * (1 + 33 * radius(m) * p.z / length);
@@ -211,13 +211,13 @@ void shearZByY(ModifierStep& m) {
 }
 
 void bend(ModifierStep& m) {
-    render::Vec3& p = point();
+    Vec3& p = point();
     p.y = p.y + amount(m) * (p.x * p.x + p.z * p.z) / 2;
 }
 
 // Bends about the height -q1; points within 1 of it are left alone.
 void bendAbout(ModifierStep& m) {
-    render::Vec3& p = point();
+    Vec3& p = point();
     const double height = p.y + m.q[1];
     if (std::fabs(height) >= 1) p.y = p.y + amount(m) * (p.x * p.x + p.z * p.z) / (2 * height);
 }
@@ -242,13 +242,13 @@ void wobbleMirrored(ModifierStep& m) {
 }
 
 void waves(ModifierStep& m) {
-    render::Vec3& p = point();
+    Vec3& p = point();
     p.y = p.y + amount(m) / 2 * std::sin(32 * m.q[0] * p.x) +
           radius(m) / 2 * std::sin(32 * m.q[2] * p.z);
 }
 
 void ripple(ModifierStep& m) {
-    render::Vec3& p = point();
+    Vec3& p = point();
     p.y = p.y + amount(m) * std::sin(radius(m) * std::sqrt(m.d.x * m.d.x + m.d.z * m.d.z));
 }
 

@@ -2,13 +2,14 @@
 
 #include <cstring>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/modifiers.h"
-#include "render/camera.h"
 #include "render/replicator.h"
 #include "render/spline_object.h"
+#include "render/view.h"
 #include "texgen/generator.h"
 
 namespace render {
@@ -23,7 +24,7 @@ using namespace gfx;
 // A point relative to the camera target, zoomed and turned, in vertex order (x', z', y').
 D3DVECTOR toVertexSpace(double x, double y, double z) {
     const double zoom = scene.currentCamera.zoom;
-    const Vec3 r = toCameraSpace(x * zoom, y * zoom, z * zoom);
+    const mesh::Vec3 r = mesh::toCameraSpace(x * zoom, y * zoom, z * zoom);
     return {float(r.x), float(r.z), float(r.y)};
 }
 
@@ -92,49 +93,20 @@ void setBlendStates(Device& device, uint8_t blendMode) {
     }
 }
 
-// One object of either pass, by kind. Returns after drawing or skipping.
-void handleObject(Device& device, const content::ObjectRecord& object, bool blended) {
-    switch (object.kind) {
-        case kKindDirectionalLight:
-        case kKindPointLight:
-            if (renderer.hideMarkers == 1) return;
-            break;
-        case kKindSplineObject:
-            drawSplineObject(blended);
-            return;
-        case kKindNoShapeA:
-        case kKindNoShapeB:
-            if (!blended) return;
-            break;
-        case kKindFilterSetter:
-            for (DWORD stage = 0; stage < 3; ++stage) {
-                const DWORD filter = DWORD(int32_t(stage == 0   ? object.posX
-                                                   : stage == 1 ? object.posY
-                                                                : object.posZ));
-                device.SetSamplerState(stage, D3DSAMP_MAGFILTER, filter);
-                device.SetSamplerState(stage, D3DSAMP_MINFILTER, filter);
-            }
-            return;
-        case kKindShadeSetter:
-            device.SetRenderState(D3DRS_SHADEMODE, DWORD(int32_t(object.posX)));
-            return;
-        case kKindEyeMirror:
-            scene.currentCamera.eyeX = -scene.currentCamera.eyeX;
-            return;
-        case kKindFog:
-            applyFog();
-            return;
-        default:
-            break;
-    }
-
+// Both passes build the mesh first; normalMode-5 objects stay hidden with the markers.
+bool buildVisibleMesh(const content::ObjectRecord& object) {
     mesh::buildObjectMesh();
-    if (object.normalMode == 5 && renderer.hideMarkers == 1) return;
-    if (blended) setBlendStates(device, object.blendMode);
+    return !(object.normalMode == 5 && renderer.hideMarkers == 1);
+}
+
+void setObjectStates(Device& device, const content::ObjectRecord& object) {
     setCullMode(device, object.normalMode);
     setupTextureStages();
     device.SetMaterial(&scene.materials[object.material]);
+}
 
+// The last step of both passes; a screen quad hands back the pass's depth writes.
+void drawByKind(Device& device, const content::ObjectRecord& object, DWORD passDepthWrites) {
     switch (object.kind) {
         case kKindDepthClear:
             device.Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
@@ -149,14 +121,27 @@ void handleObject(Device& device, const content::ObjectRecord& object, bool blen
             device.SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
             drawBuiltMesh(device);
             device.SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
-            device.SetRenderState(D3DRS_ZWRITEENABLE, blended ? 0 : 1);
+            device.SetRenderState(D3DRS_ZWRITEENABLE, passDepthWrites);
             break;
         default:
             drawBuiltMesh(device);
             break;
     }
+}
 
-    if (blended && object.blendMode == kBlendAlpha) {
+void drawOpaque(Device& device, const content::ObjectRecord& object) {
+    if (!buildVisibleMesh(object)) return;
+    setObjectStates(device, object);
+    drawByKind(device, object, 1);
+}
+
+// Alpha-tested objects hand back the additive blending without depth writes.
+void drawBlended(Device& device, const content::ObjectRecord& object) {
+    if (!buildVisibleMesh(object)) return;
+    setBlendStates(device, object.blendMode);
+    setObjectStates(device, object);
+    drawByKind(device, object, 0);
+    if (object.blendMode == kBlendAlpha) {
         device.SetRenderState(D3DRS_ALPHATESTENABLE, 0);
         device.SetRenderState(D3DRS_BLENDOP, D3DBLENDOP_ADD);
         device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -165,10 +150,144 @@ void handleObject(Device& device, const content::ObjectRecord& object, bool blen
     }
 }
 
+using ObjectFn = void (*)(Device& device, const content::ObjectRecord& object);
+
+template <ObjectFn draw>
+void drawUnlessMarkersHidden(Device& device, const content::ObjectRecord& object) {
+    if (renderer.hideMarkers != 1) draw(device, object);
+}
+
+void setFilters(Device& device, const content::ObjectRecord& object) {
+    const int16_t filters[3] = {object.posX, object.posY, object.posZ};
+    for (DWORD stage = 0; stage < 3; ++stage) {
+        const DWORD filter = DWORD(int32_t(filters[stage]));
+        device.SetSamplerState(stage, D3DSAMP_MAGFILTER, filter);
+        device.SetSamplerState(stage, D3DSAMP_MINFILTER, filter);
+    }
+}
+
+void setShadeMode(Device& device, const content::ObjectRecord& object) {
+    device.SetRenderState(D3DRS_SHADEMODE, DWORD(int32_t(object.posX)));
+}
+
+void mirrorEye(Device&, const content::ObjectRecord&) {
+    scene.currentCamera.eyeX = -scene.currentCamera.eyeX;
+}
+
+void fog(Device&, const content::ObjectRecord&) {
+    applyFog();
+}
+
+// What an object does in each pass, by kind: kinds not listed are drawn by the
+// pass's rule; null does nothing.
+struct KindRule {
+    uint8_t kind;
+    ObjectFn opaque;
+    ObjectFn blended;
+};
+
+constexpr KindRule kKindRules[] = {
+    {kKindDirectionalLight, drawUnlessMarkersHidden<drawOpaque>,
+     drawUnlessMarkersHidden<drawBlended>},
+    {kKindPointLight, drawUnlessMarkersHidden<drawOpaque>, drawUnlessMarkersHidden<drawBlended>},
+    {kKindSplineObject, [](Device&, const content::ObjectRecord&) { drawSplineObject(false); },
+     [](Device&, const content::ObjectRecord&) { drawSplineObject(true); }},
+    {kKindNoShapeA, nullptr, drawBlended},
+    {kKindNoShapeB, nullptr, drawBlended},
+    {kKindFilterSetter, setFilters, setFilters},
+    {kKindShadeSetter, setShadeMode, setShadeMode},
+    {kKindEyeMirror, mirrorEye, mirrorEye},
+    {kKindFog, fog, fog},
+};
+constexpr KindRule kDrawnKind{0, drawOpaque, drawBlended};
+
+const KindRule& ruleFor(uint8_t kind) {
+    for (const KindRule& rule : kKindRules)
+        if (rule.kind == kind) return rule;
+    return kDrawnKind;
+}
+
+// One pass over the scene's objects: the opaque pass takes blendMode 0, the blended
+// pass the others, each object by its kind's rule for that pass.
+void runPass(Device& device, uint8_t s, bool blendedPass) {
+    for (int i = 0; i < scene.objectCount[s]; ++i) {
+        const content::ObjectRecord& object = scene.objects[s][i];
+        if ((object.blendMode != kBlendOpaque) != blendedPass) continue;
+        scene.objectCursor[s] = uint8_t(i);
+        const KindRule& rule = ruleFor(object.kind);
+        if (ObjectFn run = blendedPass ? rule.blended : rule.opaque) run(device, object);
+    }
+}
+
+// Modes 0..9 of texture stages 1 and 2: whether the stage binds its slot's texture,
+// its colour operation and its texture coordinates (0: the vertex's own). Mode 0
+// switches the stage off and keeps its coordinates.
+struct StageMode {
+    bool bindsTexture;
+    DWORD colourOp;
+    DWORD texCoords;
+};
+
+constexpr int kStageModeCount = 10;
+constexpr uint8_t kStageBumpMap = 10;             // stage 1 only
+constexpr uint8_t kStageDisplacementOffset = 11;  // stage 1 only
+
+constexpr StageMode kStageModes[kStageModeCount] = {
+    {false, D3DTOP_DISABLE, 0},
+    {true, D3DTOP_ADD, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR},
+    {true, D3DTOP_SUBTRACT, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR},
+    {true, D3DTOP_MODULATE, D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR},
+    {true, D3DTOP_ADD, D3DTSS_TCI_SPHEREMAP},
+    {true, D3DTOP_SUBTRACT, D3DTSS_TCI_SPHEREMAP},
+    {true, D3DTOP_MODULATE, D3DTSS_TCI_SPHEREMAP},
+    {true, D3DTOP_ADD, 0},
+    {true, D3DTOP_SUBTRACT, 0},
+    {true, D3DTOP_MODULATE, 0},
+};
+
+// Stage 1 or 2 by its mode; modes past 9 leave the stage as it is.
+void setStage(Device& device, DWORD stage, content::MaterialStage pair) {
+    if (pair.mode >= kStageModeCount) return;
+    const StageMode& mode = kStageModes[pair.mode];
+    if (!mode.bindsTexture) {
+        device.SetTextureStageState(stage, D3DTSS_COLOROP, mode.colourOp);
+        return;
+    }
+    device.SetTexture(stage, texgen::gen.textureSlots[pair.slot]);
+    device.SetTextureStageState(stage, D3DTSS_COLOROP, mode.colourOp);
+    device.SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, mode.texCoords);
+    device.SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+}
+
+// Bump mapping: stage 1 perturbs the coordinates of stage 2 by its texture.
+void setBumpMapStages(Device& device, content::MaterialStage stage1,
+                      content::MaterialStage stage2) {
+    Texture* const* slots = texgen::gen.textureSlots;
+    device.SetTexture(1, slots[stage1.slot]);
+    device.SetTexture(2, slots[stage2.slot]);
+    device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device.SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+    device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
+    device.SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device.SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device.SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 0);
+    device.SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device.SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device.SetTextureStageState(2, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device.SetTextureStageState(1, D3DTSS_BUMPENVMAT00, floatBits(1.0f));
+    device.SetTextureStageState(1, D3DTSS_BUMPENVMAT01, floatBits(0.0f));
+    device.SetTextureStageState(1, D3DTSS_BUMPENVMAT10, floatBits(0.0f));
+    device.SetTextureStageState(1, D3DTSS_BUMPENVMAT11, floatBits(1.0f));
+}
+
 }  // namespace
 
 void setupLights() {
-    Device* device = content::display.device;
+    Device* device = gfx::engineDevice;
     if (!device) return;
     device->SetRenderState(D3DRS_LIGHTING, 1);
     device->SetRenderState(D3DRS_SPECULARENABLE, 1);
@@ -206,7 +325,7 @@ void setupLights() {
         mesh::builder.shapePoint = {0, 0, 0};
         scene.objectCursor[s] = uint8_t(i);
         mesh::applyModifiers();
-        const Vec3 o = mesh::builder.shapePoint;
+        const mesh::Vec3 o = mesh::builder.shapePoint;
         if (object.kind == kKindDirectionalLight) {
             light.Type = D3DLIGHT_DIRECTIONAL;
             light.Direction = toVertexSpace(o.x - object.posX / 64.0, o.y - object.posY / 64.0,
@@ -226,63 +345,26 @@ void setupLights() {
 }
 
 void setupTextureStages() {
-    Device& device = *content::display.device;
+    Device& device = *gfx::engineDevice;
     const uint8_t s = scene.currentScene & 63;
     const content::ObjectRecord& object = scene.objects[s][scene.objectCursor[s]];
     const content::MaterialStage stage1 = scene.materialStage1[object.material];
     const content::MaterialStage stage2 = scene.materialStage2[object.material];
-    Texture* const* slots = texgen::gen.textureSlots;
 
-    device.SetTexture(0, slots[object.texture]);
-    if (stage1.mode == 10) {
-        // Bump mapping: stage 1 perturbs the coordinates of stage 2 by its texture.
-        device.SetTexture(1, slots[stage1.slot]);
-        device.SetTexture(2, slots[stage2.slot]);
-        device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-        device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-        device.SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
-        device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BUMPENVMAP);
-        device.SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        device.SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
-        device.SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 0);
-        device.SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
-        device.SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-        device.SetTextureStageState(2, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device.SetTextureStageState(1, D3DTSS_BUMPENVMAT00, floatBits(1.0f));
-        device.SetTextureStageState(1, D3DTSS_BUMPENVMAT01, floatBits(0.0f));
-        device.SetTextureStageState(1, D3DTSS_BUMPENVMAT10, floatBits(0.0f));
-        device.SetTextureStageState(1, D3DTSS_BUMPENVMAT11, floatBits(1.0f));
-        return;
-    }
-    if (stage1.mode == 11) {
+    device.SetTexture(0, texgen::gen.textureSlots[object.texture]);
+    if (stage1.mode == kStageBumpMap) {
+        setBumpMapStages(device, stage1, stage2);
+    } else if (stage1.mode == kStageDisplacementOffset) {
         device.SetSamplerState(D3DDMAPSAMPLER, D3DSAMP_DMAPOFFSET, 111);
-        return;
+    } else if (stage1.mode < kStageModeCount) {
+        setStage(device, 1, stage1);
+        setStage(device, 2, stage2);
     }
-    if (stage1.mode > 11) return;
-
-    // Modes 1..9: colour operation by (mode - 1) % 3, coordinates by (mode - 1) / 3.
-    static const DWORD kOps[3] = {D3DTOP_ADD, D3DTOP_SUBTRACT, D3DTOP_MODULATE};
-    static const DWORD kCoords[3] = {D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR, D3DTSS_TCI_SPHEREMAP,
-                                     0};
-    const content::MaterialStage stages[2] = {stage1, stage2};
-    for (DWORD s2 = 1; s2 <= 2; ++s2) {
-        const content::MaterialStage st = stages[s2 - 1];
-        if (st.mode == 0) {
-            device.SetTextureStageState(s2, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        } else if (st.mode <= 9) {
-            device.SetTexture(s2, slots[st.slot]);
-            device.SetTextureStageState(s2, D3DTSS_COLOROP, kOps[(st.mode - 1) % 3]);
-            device.SetTextureStageState(s2, D3DTSS_TEXCOORDINDEX, kCoords[(st.mode - 1) / 3]);
-            device.SetTextureStageState(s2, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
-        }
-    }
+    // Stage-1 modes past 11 leave stages 1 and 2 alone.
 }
 
 void applyFog() {
-    Device& device = *content::display.device;
+    Device& device = *gfx::engineDevice;
     const uint8_t s = scene.currentScene & 63;
     const content::ObjectRecord& object = scene.objects[s][scene.objectCursor[s]];
     const D3DMATERIAL9& m = scene.materials[object.material];
@@ -301,7 +383,7 @@ void applyFog() {
 }
 
 void drawScenePass() {
-    Device* device = content::display.device;
+    Device* device = gfx::engineDevice;
     if (!device) return;
     const uint8_t s = scene.currentScene & 63;
     const uint8_t savedCursor = scene.objectCursor[s];
@@ -309,11 +391,7 @@ void drawScenePass() {
     device->SetFVF(mesh::kMeshVertexFvf);
     replicateObjects();
 
-    for (int i = 0; i < scene.objectCount[s]; ++i) {
-        if (scene.objects[s][i].blendMode != kBlendOpaque) continue;
-        scene.objectCursor[s] = uint8_t(i);
-        handleObject(*device, scene.objects[s][i], false);
-    }
+    runPass(*device, s, false);
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, 0);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
@@ -321,11 +399,7 @@ void drawScenePass() {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
 
-    for (int i = 0; i < scene.objectCount[s]; ++i) {
-        if (scene.objects[s][i].blendMode == kBlendOpaque) continue;
-        scene.objectCursor[s] = uint8_t(i);
-        handleObject(*device, scene.objects[s][i], true);
-    }
+    runPass(*device, s, true);
 
     device->SetRenderState(D3DRS_ZWRITEENABLE, 1);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);

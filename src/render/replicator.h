@@ -8,9 +8,14 @@
 
 namespace render {
 
+// One copy being placed (defined with the modes).
+struct Replica;
+using PlaceFn = void (Replica::*)();
+
 struct ReplicatorMode {
     const char* name;
     const char* layout;
+    PlaceFn place;  // null: the copies keep the source's record and list
 };
 
 constexpr int kReplicatorModeCount = 16;

@@ -1,8 +1,8 @@
 #include "render/spline_object.h"
 
-#include "content/display.h"
 #include "content/scene_database.h"
-#include "render/camera.h"
+#include "gfx/engine_device.h"
+#include "mesh/camera.h"
 #include "texgen/generator.h"
 
 namespace render {
@@ -37,12 +37,12 @@ int buildSplineVertices() {
         // every segment but the last gives 10 samples and the last gives 11.
         const float end = seg == m - 4 ? 1.1f : 1.0f;
         for (float t = 0.0f; t <= end; t += 0.1f) {
-            const double x = catmullRom(p[0].p0, p[1].p0, p[2].p0, p[3].p0, t);
-            const double y = catmullRom(p[0].p1, p[1].p1, p[2].p1, p[3].p1, t);
-            const double z = catmullRom(p[0].p2, p[1].p2, p[2].p2, p[3].p2, t);
-            const Vec3 r =
-                toCameraSpace((x - cam.targetX) / 64 * cam.zoom, (y - cam.targetY) / 64 * cam.zoom,
-                              (z - cam.targetZ) / 64 * cam.zoom);
+            const double x = mesh::catmullRom(p[0].p0, p[1].p0, p[2].p0, p[3].p0, t);
+            const double y = mesh::catmullRom(p[0].p1, p[1].p1, p[2].p1, p[3].p1, t);
+            const double z = mesh::catmullRom(p[0].p2, p[1].p2, p[2].p2, p[3].p2, t);
+            const mesh::Vec3 r = mesh::toCameraSpace((x - cam.targetX) / 64 * cam.zoom,
+                                                     (y - cam.targetY) / 64 * cam.zoom,
+                                                     (z - cam.targetZ) / 64 * cam.zoom);
             if (count >= kSplineVertexCapacity) return count;
             vertices[3 * count + 0] = float(r.x);
             vertices[3 * count + 1] = float(r.z);
@@ -54,7 +54,7 @@ int buildSplineVertices() {
 }
 
 void drawSplineObject(bool blended) {
-    gfx::Device* device = content::display.device;
+    gfx::Device* device = gfx::engineDevice;
     if (!device) return;
     const int count = buildSplineVertices();
     if (count == 0) return;

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "content/display.h"
 #include "content/scene_database.h"
-#include "render/camera.h"
+#include "gfx/engine_device.h"
+#include "render/view.h"
+#include "shell/display.h"
 #include "shell/frame_driver.h"
 #include "texgen/generator.h"
 
@@ -12,7 +13,6 @@ namespace shell {
 
 namespace {
 
-using content::display;
 using content::scene;
 using namespace gfx;
 
@@ -75,7 +75,7 @@ bool deviceSetup(void* window, D3DMULTISAMPLE_TYPE samples) {
         display.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
                                   D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device);
     if (result != D3D_OK || !device) return false;
-    display.device = device;
+    gfx::engineDevice = device;
 
     writeSceneDefaults();
     createDefaultTextures(*device);
@@ -93,9 +93,9 @@ bool deviceSetupHeadless(int width, int height) {
 }
 
 void releaseGraphics() {
-    if (display.device) {
-        display.device->Release();
-        display.device = nullptr;
+    if (gfx::engineDevice) {
+        gfx::engineDevice->Release();
+        gfx::engineDevice = nullptr;
         std::memset(texgen::gen.textureSlots, 0, sizeof texgen::gen.textureSlots);
     }
     if (display.d3d) {

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
+#include "mesh/camera.h"
 #include "platform/memory.h"
 #include "platform/ticks.h"
-#include "render/camera.h"
 #include "render/renderer.h"
+#include "shell/display.h"
 #include "texgen/generator.h"
 #include "timeline/timeline.h"
 
@@ -48,8 +49,8 @@ void readBackCapture(Device& device) {
     device.GetRenderTarget(0, &target);
     D3DLOCKED_RECT locked;
     if (!target || target->LockRect(&locked, nullptr, D3DLOCK_DISCARD) != D3D_OK) return;
-    const int stepX = content::display.backBufferWidth * 256 / e;
-    const int stepY = content::display.backBufferHeight * 256 / e;
+    const int stepX = display.backBufferWidth * 256 / e;
+    const int stepY = display.backBufferHeight * 256 / e;
     const auto* bits = static_cast<const uint8_t*>(locked.pBits);
     for (int y = 0; y < e; ++y) {
         const uint8_t* row = bits + size_t(y * stepY / 256) * locked.Pitch;
@@ -59,17 +60,46 @@ void readBackCapture(Device& device) {
     target->UnlockRect();
 }
 
+// Operator 9's frame: the chosen scene through the chosen camera, markers hidden,
+// read back at the texture's size; everything switched is restored.
+const uint32_t* captureScene(int sceneIndex, int cameraIndex) {
+    // Scene numbers name one of the 64 scenes; anything else draws nothing.
+    if (sceneIndex >= content::kSceneCount) return nullptr;
+    const int n = texgen::gen.textureSize;
+    if (int64_t(n) * n > kCaptureTexels) return nullptr;
+
+    const uint8_t savedScene = scene.currentScene;
+    const content::CameraRecord savedCamera = scene.currentCamera;
+    const int32_t savedCameraIndex = scene.currentCameraIndex;
+    frameDriver.captureSlot = texgen::gen.currentSlot;
+    scene.captureActive = 1;
+    scene.currentScene = uint8_t(sceneIndex);
+    scene.currentCamera = scene.cameras[cameraIndex];
+    scene.currentCameraIndex = cameraIndex;
+    const int32_t savedHideMarkers = render::renderer.hideMarkers;
+    render::renderer.hideMarkers = 1;
+
+    renderFrame();
+
+    render::renderer.hideMarkers = savedHideMarkers;
+    scene.currentCamera = savedCamera;
+    scene.currentScene = savedScene;
+    scene.currentCameraIndex = savedCameraIndex;
+    scene.captureActive = 0;
+    return frameDriver.captureBuffer;
+}
+
 }  // namespace
 
 void reserveCaptureBuffer() {
     if (!frameDriver.captureBuffer)
         frameDriver.captureBuffer =
             reinterpret_cast<uint32_t*>(platform::reserveZeroedMemory(kCaptureBufferBytes));
+    texgen::gen.captureScene = captureScene;
 }
 
 void setProjection() {
-    if (content::display.device)
-        content::display.device->SetTransform(D3DTS_PROJECTION, &kProjection);
+    if (gfx::engineDevice) gfx::engineDevice->SetTransform(D3DTS_PROJECTION, &kProjection);
 }
 
 void updateAnimPhase() {
@@ -80,14 +110,10 @@ void updateAnimPhase() {
 }
 
 void renderFrame() {
-    Device* device = content::display.device;
+    Device* device = gfx::engineDevice;
     if (!device) return;
-    const D3DVIEWPORT9 viewport = {0,
-                                   0,
-                                   DWORD(content::display.backBufferWidth),
-                                   DWORD(content::display.backBufferHeight),
-                                   0.0f,
-                                   1.0f};
+    const D3DVIEWPORT9 viewport = {
+        0, 0, DWORD(display.backBufferWidth), DWORD(display.backBufferHeight), 0.0f, 1.0f};
     device->SetViewport(&viewport);
     if (scene.showStarted == 1) timeline::runTimeline();
     device->SetRenderState(D3DRS_FOGENABLE, 0);
@@ -113,7 +139,7 @@ void renderFrame() {
         scene.cameras[255] = scene.currentCamera;
         if (frameDriver.passCount > 0)
             scene.currentCamera = scene.cameras[frameDriver.passCamera[p] & 255];
-        render::computeCameraRotation();
+        mesh::computeCameraRotation();
         render::setupLights();
         render::drawScenePass();
         scene.currentCamera = scene.cameras[255];

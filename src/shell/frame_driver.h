@@ -21,7 +21,8 @@ struct FrameDriver {
 
 extern FrameDriver frameDriver;
 
-// Reserves captureBuffer once.
+// Reserves captureBuffer once and hands the texture generator the scene capture
+// (operator 9 draws its frame through renderFrame).
 void reserveCaptureBuffer();
 
 void renderFrame();

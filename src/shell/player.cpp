@@ -1,22 +1,21 @@
 #include "shell/player.h"
 
-#include "content/display.h"
 #include "content/loader.h"
 #include "content/scene_database.h"
-#include "content/show_start.h"
 #include "platform/ui_window.h"
 #include "platform/window.h"
 #include "shell/device_setup.h"
+#include "shell/display.h"
 #include "shell/frame_driver.h"
 #include "shell/palette_image.h"
 #include "shell/setup_dialog.h"
+#include "shell/show_start.h"
 #include "texgen/generator.h"
 
 namespace shell {
 
 namespace {
 
-using content::display;
 using content::scene;
 
 constexpr int kIconSize = 32;
@@ -76,7 +75,7 @@ void startShow() {
     }
     platform::showWindow(player.mainWindow);
     if (!display.windowed) platform::hideCursor();
-    loadAndStartShow(content::ShowSound::kPlay);
+    loadAndStartShow(ShowSound::kPlay);
     platform::placeWindow(player.mainWindow, display.backBufferWidth, display.backBufferHeight,
                           display.windowed == 0);
     platform::showWindow(player.mainWindow);
@@ -111,10 +110,10 @@ void handleEvent(const platform::WindowEvent& event) {
 
 }  // namespace
 
-void loadAndStartShow(content::ShowSound sound) {
+void loadAndStartShow(ShowSound sound) {
     scene.showStarted = 0;
     content::loadContent();
-    content::showStart(sound);
+    showStart(sound);
     scene.showStarted = 1;
     scene.showRunning = 1;
     // The show's first event sets the scene again before anything is drawn.

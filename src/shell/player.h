@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "content/show_start.h"
+#include "shell/show_start.h"
 
 namespace shell {
 
@@ -22,7 +22,7 @@ struct PlayerData {
 
 // What "Start" does once the device is set up: loads the content, starts the
 // show (with or without its sound) and opens scene 2; frames may follow.
-void loadAndStartShow(content::ShowSound sound);
+void loadAndStartShow(ShowSound sound);
 
 // Runs the player until a quit request or the end of the show. The exit status:
 // 0 then, 1 when there is no display or the dialog cannot be opened.

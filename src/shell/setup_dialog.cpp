@@ -74,7 +74,7 @@ const char* multisampleText(int type) {
     return type >= 0 && type <= 16 && kMultisampleTexts[type] ? kMultisampleTexts[type] : "";
 }
 
-void takeDialogSettings(const SetupDialog& dialog, content::Display& display) {
+void takeDialogSettings(const SetupDialog& dialog, Display& display) {
     display.windowed = dialog.windowedChecked ? 1 : 0;
     const int selected = dialog.displayModeSelection;
     if (selected < 0 || selected >= dialog.displayModeCount) return;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "content/display.h"
 #include "gfx/d3d_types.h"
 #include "platform/window.h"
+#include "shell/display.h"
 
 namespace shell {
 
@@ -64,7 +64,7 @@ const char* multisampleText(int type);
 
 // What "Start" takes from the dialog: the windowed flag and the back-buffer size of
 // the selected mode (kept as they are when nothing is selected).
-void takeDialogSettings(const SetupDialog& dialog, content::Display& display);
+void takeDialogSettings(const SetupDialog& dialog, Display& display);
 gfx::D3DMULTISAMPLE_TYPE chosenMultisampleType(const SetupDialog& dialog);
 
 enum class DialogAction { kNone, kStart, kDie };

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "content/display.h"
+#include "gfx/engine_device.h"
 #include "platform/memory.h"
 
 namespace texgen {
@@ -31,7 +31,7 @@ void createSlot(int slot, int size, int kind) {
     slot &= 255;
     gen.currentSlot = slot;
     if (kind != 0 && kind != 1) return;
-    gfx::Device* device = content::display.device;
+    gfx::Device* device = gfx::engineDevice;
     if (!device) return;
     // The size travels as a signed 16-bit value.
     const auto side = gfx::UINT(uint16_t(int16_t(size)));

@@ -42,6 +42,11 @@ struct GeneratorState {
     OperatorRecord op;
     gfx::Texture* textureSlots[kSlotCount];
     uint8_t fontData[kFontBytes];
+    // Operator 9's frame, handed over by whoever draws frames: draws scene
+    // `sceneIndex` through camera `cameraIndex` and returns the frame read back as
+    // textureSize x textureSize texels, bottom row first; null when nothing was
+    // read back. Null: scene captures do nothing.
+    const uint32_t* (*captureScene)(int sceneIndex, int cameraIndex);
 };
 
 extern GeneratorState gen;

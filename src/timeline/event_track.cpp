@@ -61,34 +61,4 @@ void clearTimelineRunningState() {
     state.cameraCapture.active = 0;
 }
 
-void replayTimelineTo(double showMs, uint32_t stepMs) {
-    if (stepMs == 0) stepMs = 1;
-    uint32_t startTick = uint32_t(scene.showStartTick);
-    for (double frameMs = 0; frameMs < showMs; frameMs += stepMs) {
-        platform::useVirtualTicks(startTick + uint32_t(frameMs));
-        runTimeline();
-    }
-    platform::useVirtualTicks(startTick + uint32_t(showMs > 0 ? showMs : 0));
-}
-
-void setScene(const content::EventAction& action) {
-    // A scene number past the 64 scenes would index past the tables: no switch.
-    if (action.param0 >= content::kSceneCount) return;
-    scene.currentScene = action.param0;
-}
-
-void setCamera(const content::EventAction& action) {
-    scene.currentCameraIndex = action.param0;
-    scene.currentCamera = scene.cameras[action.param0];
-    state.cameraSlide.active = 0;
-    state.cameraCapture.active = 0;
-    state.cameraRide.active = 0;
-}
-
-void setNormalMode(const content::EventAction& action) {
-    // A scene number past the 64 scenes would write past the object table.
-    if (action.param0 >= content::kSceneCount) return;
-    scene.objects[action.param0][action.param1].normalMode = action.param2;
-}
-
 }  // namespace timeline

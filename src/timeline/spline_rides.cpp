@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "content/scene_database.h"
+#include "mesh/camera.h"
 #include "platform/numbers.h"
-#include "render/camera.h"
 #include "timeline/actions.h"
 #include "timeline/timeline.h"
 
@@ -50,8 +50,8 @@ double evaluationParameter(double t) {
 }
 
 double curve(const SplineSlot& slot, int s, double SplineEntry::*channel, double t) {
-    return render::catmullRom(slot.entries[s].*channel, slot.entries[s + 1].*channel,
-                              slot.entries[s + 2].*channel, slot.entries[s + 3].*channel, t);
+    return mesh::catmullRom(slot.entries[s].*channel, slot.entries[s + 1].*channel,
+                            slot.entries[s + 2].*channel, slot.entries[s + 3].*channel, t);
 }
 
 // Moves the ride to its next segment when t has passed 1; false when it has ended.

@@ -111,12 +111,6 @@ void runTimeline();
 // camera slide and capture. Rides and spline slots live on.
 void clearTimelineRunningState();
 
-// Replays the show on the virtual clock from its start tick: frames at 0, stepMs,
-// 2 stepMs ... strictly before showMs, each running the timeline. The clock is
-// left at showMs, so the caller's next frame is the one at showMs, and the same
-// time gives the same state in every run.
-void replayTimelineTo(double showMs, uint32_t stepMs);
-
 // Per-frame updates, in the order runTimeline calls them.
 void updateCameraCapture();
 void updateCameraSlide();

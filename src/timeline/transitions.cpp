@@ -77,13 +77,13 @@ void completeObjectSlide(const ObjectSlide& slide) {
 
 // Where the followed object's origin is now: its position plus what its modifiers
 // do to the point (0, 0, 0) at the current animation phase.
-render::Vec3 followedPoint(uint8_t sceneIndex, uint8_t object) {
+mesh::Vec3 followedPoint(uint8_t sceneIndex, uint8_t object) {
     scene.currentScene = sceneIndex;
     scene.objectCursor[sceneIndex] = object;
     mesh::builder.shapePoint = {0, 0, 0};
     mesh::applyModifiers();
     const content::ObjectRecord& o = scene.objects[sceneIndex][object];
-    const render::Vec3& p = mesh::builder.shapePoint;
+    const mesh::Vec3& p = mesh::builder.shapePoint;
     return {o.posX + 64 * p.x, o.posY + 64 * p.y, o.posZ + 64 * p.z};
 }
 
@@ -198,8 +198,8 @@ void updateCameraCapture() {
     const CameraCapture& capture = state.cameraCapture;
     if (!capture.active) return;
     const uint8_t savedScene = scene.currentScene;
-    const render::Vec3 target = followedPoint(capture.targetScene, capture.targetObject);
-    const render::Vec3 eye = followedPoint(capture.eyeScene, capture.eyeObject);
+    const mesh::Vec3 target = followedPoint(capture.targetScene, capture.targetObject);
+    const mesh::Vec3 eye = followedPoint(capture.eyeScene, capture.eyeObject);
     scene.currentScene = savedScene;
     content::CameraRecord& camera = scene.currentCamera;
     camera.targetX = target.x;

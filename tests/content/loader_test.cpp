@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
 #include "texgen/generator.h"
 
 namespace {
@@ -37,7 +37,7 @@ class LoaderTest : public ::testing::Test {
         texgen::reserveGeneratorMemory();
         std::memset(texgen::gen.textureSlots, 0, sizeof texgen::gen.textureSlots);
         device = gfx::createStateOnlyDevice();
-        content::display.device = device.get();
+        gfx::engineDevice = device.get();
         // What device setup leaves before the loader runs.
         for (auto& c : scene.cameras) c = content::kDefaultCamera;
         for (auto& m : scene.materials) m.Power = 255.0f;
@@ -45,7 +45,7 @@ class LoaderTest : public ::testing::Test {
         putU32(section[content::kTextureListCountSection], 0);
         putU32(section[content::kEventCountSection], 0);
     }
-    void TearDown() override { content::display.device = nullptr; }
+    void TearDown() override { gfx::engineDevice = nullptr; }
 
     void load() {
         content::ContentBlob blob;

@@ -39,7 +39,7 @@ TEST_F(MeshTest, SphereHasPolesASeamWithoutLightingBreakAndOutwardNormals) {
         EXPECT_VEC_NEAR(world(32, c), 0, 0, -4, 1e-12);
     }
     for (int r = 0; r <= 32; ++r) {
-        const render::Vec3 first = world(r, 0), last = world(r, 32);
+        const mesh::Vec3 first = world(r, 0), last = world(r, 32);
         EXPECT_VEC_NEAR(last, first.x, first.y, first.z, 1e-12);
         EXPECT_EQ(point(r, 32).nx, point(r, 0).nx);
         EXPECT_EQ(point(r, 32).ny, point(r, 0).ny);
@@ -174,10 +174,10 @@ TEST_F(MeshTest, PlacementCameraAndZoom) {
     EXPECT_VEC_NEAR(world(0, 0), 2, -6, 1, 1e-12);
     // Axis views map (x', y', z') to (x', -z', y') and (x', z', -y').
     content::scene.currentCamera.zoom = 1;
-    render::camera.viewAxisMode = 1;
+    mesh::camera.viewAxisMode = 1;
     build(0);
     EXPECT_VEC_NEAR(world(0, 0), 1, -0.5, -3, 1e-12);
-    render::camera.viewAxisMode = 2;
+    mesh::camera.viewAxisMode = 2;
     build(0);
     EXPECT_VEC_NEAR(world(0, 0), 1, 0.5, 3, 1e-12);
 }
@@ -185,7 +185,7 @@ TEST_F(MeshTest, PlacementCameraAndZoom) {
 TEST_F(MeshTest, DefaultCameraLooksDownOnThePlane) {
     // Eye above the origin: world +x goes left on screen, world +y down.
     content::scene.currentCamera = content::kDefaultCamera;
-    render::computeCameraRotation();
+    mesh::computeCameraRotation();
     shape(0, 4, 1, 1, 0, 0, 0);
     object(0).posX = 640;
     build(0);
@@ -200,7 +200,7 @@ TEST_F(MeshTest, ScreenQuadSpansTheScreenAndIgnoresTheCamera) {
     object(0).posX = 32;  // + 0.5
     content::scene.currentCamera.zoom = 3;
     content::scene.currentCamera.targetX = 1000;
-    render::camera.cameraRotation = {0, 1, 0, 1, 0, 1};
+    mesh::camera.cameraRotation = {0, 1, 0, 1, 0, 1};
     build(0);
     // x = (256 cf - 128) / 32 runs -4..4; y = (192 rf - 96) / 32 runs -3..3. Stored (x, z, y).
     EXPECT_VEC_NEAR(world(0, 0), -3.5, -3, 0, 1e-12);
@@ -210,7 +210,7 @@ TEST_F(MeshTest, ScreenQuadSpansTheScreenAndIgnoresTheCamera) {
 
 TEST_F(MeshTest, BillboardKeepsItsCornersInCameraSpace) {
     // Camera turned a quarter about z: the object's centre moves, its corners do not turn.
-    render::camera.cameraRotation = {0, 1, 1, 0, 1, 0};
+    mesh::camera.cameraRotation = {0, 1, 1, 0, 1, 0};
     shape(0, 22, 1, 1, 64, 128, 0);
     object(0).posX = 64;
     content::scene.currentCamera.zoom = 2;

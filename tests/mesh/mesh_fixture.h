@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "content/scene_database.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
-#include "render/camera.h"
 
 class MeshTest : public ::testing::Test {
   protected:
     void SetUp() override {
         content::resetSceneDatabase();
         mesh::resetMeshBuilder();
-        render::camera = {};
-        render::camera.cameraRotation = {1, 0, 1, 0, 1, 0};
+        mesh::camera = {};
+        mesh::camera.cameraRotation = {1, 0, 1, 0, 1, 0};
         content::scene.currentCamera = content::kDefaultCamera;
     }
 
@@ -50,16 +50,16 @@ class MeshTest : public ::testing::Test {
         return mesh::builder.pointGrid[r * (int(mesh::builder.gridColumns) + 1) + c];
     }
     // The world point / 64 of grid point (r, c) under the identity camera.
-    static render::Vec3 world(int r, int c) {
+    static mesh::Vec3 world(int r, int c) {
         const mesh::GridPoint& g = point(r, c);
         return {g.x, g.z, g.y};
     }
-    static render::Vec3 worldOf(const mesh::MeshVertex& v) { return {v.x, v.z, v.y}; }
+    static mesh::Vec3 worldOf(const mesh::MeshVertex& v) { return {v.x, v.z, v.y}; }
 };
 
 #define EXPECT_VEC_NEAR(actual, ex, ey, ez, tol) \
     do {                                         \
-        const render::Vec3 v_ = (actual);        \
+        const mesh::Vec3 v_ = (actual);          \
         EXPECT_NEAR(v_.x, (ex), (tol)) << "x";   \
         EXPECT_NEAR(v_.y, (ey), (tol)) << "y";   \
         EXPECT_NEAR(v_.z, (ez), (tol)) << "z";   \

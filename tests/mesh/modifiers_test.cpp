@@ -23,7 +23,7 @@ class ModifierTest : public MeshTest {
         content::scene.objectCursor[0] = 0;
     }
     // Runs object 0's list on p.
-    static render::Vec3 run(render::Vec3 p) {
+    static mesh::Vec3 run(mesh::Vec3 p) {
         builder.shapePoint = p;
         mesh::applyModifiers();
         return builder.shapePoint;
@@ -45,7 +45,7 @@ TEST_F(ModifierTest, SpherePushLandsOnTReflectsThroughItOrDoesNothing) {
     for (const Case& c : {Case{0, 0.5}, Case{32, t}, Case{64, 2 * t - 0.5}}) {
         clearList();
         addModifier(0, 0, 0, 0, 0, 128, c.amount);
-        const render::Vec3 p = run({0.5, 0, 0});
+        const mesh::Vec3 p = run({0.5, 0, 0});
         EXPECT_NEAR(p.x, c.expectX, 1e-12) << c.amount;
         EXPECT_EQ(p.y, 0);
     }
@@ -70,7 +70,7 @@ TEST_F(ModifierTest, RotationsTurnTheWayTheirFormSays) {
     // about (1, 2, 3) and the origin turns are about the origin.
     struct Case {
         uint8_t type;
-        render::Vec3 offset, expect;
+        mesh::Vec3 offset, expect;
     };
     const Case cases[] = {
         {8, {0, 1, 0}, {0, 0, -1}},   // about x: y <- z, z <- -y
@@ -83,9 +83,9 @@ TEST_F(ModifierTest, RotationsTurnTheWayTheirFormSays) {
         clearList();
         const bool centred = c.type < 11;
         addModifier(0, c.type, 64, 128, 192, 256, 64);
-        const render::Vec3 base = centred ? render::Vec3{1, 2, 3} : render::Vec3{0, 0, 0};
+        const mesh::Vec3 base = centred ? mesh::Vec3{1, 2, 3} : mesh::Vec3{0, 0, 0};
         SCOPED_TRACE(int(c.type));
-        const render::Vec3 p = run({base.x + c.offset.x, base.y + c.offset.y, base.z + c.offset.z});
+        const mesh::Vec3 p = run({base.x + c.offset.x, base.y + c.offset.y, base.z + c.offset.z});
         EXPECT_VEC_NEAR(p, base.x + c.expect.x, base.y + c.expect.y, base.z + c.expect.z, 1e-12);
     }
     // Form B turns the other way: type 5 with a = 1 and dx = 9/8 turns by sin(90 deg).

@@ -5,7 +5,7 @@
 #include <memory>
 #include <tuple>
 
-#include "content/display.h"
+#include "gfx/engine_device.h"
 #include "mesh/shape_kinds.h"
 #include "mesh_fixture.h"
 #include "texgen/generator.h"
@@ -26,7 +26,7 @@ TEST_F(MeshTest, TubesCloseTheirEndsOnTheAxis) {
         shape(0, k.kind, 8, 4, 128, 128, 192);
         build(0);
         for (int c = 0; c <= 8; ++c) {
-            const render::Vec3 nearEnd = world(0, c), farEnd = world(4, c);
+            const mesh::Vec3 nearEnd = world(0, c), farEnd = world(4, c);
             EXPECT_NEAR(nearEnd.z, -3, 1e-12);
             EXPECT_NEAR(farEnd.z, 3, 1e-12);
             EXPECT_NEAR(std::hypot(nearEnd.x, nearEnd.y), k.nearClosed ? 0 : 2, 1e-12);
@@ -65,7 +65,7 @@ TEST_F(MeshTest, OneSegmentBoxIsSixFacesOfTwoTriangles) {
     const Plane planes[6] = {{2, -3}, {0, 1}, {2, 3}, {0, -1}, {1, -2}, {1, 2}};
     for (int face = 0; face < 6; ++face) {
         for (int i = 0; i < 6; ++i) {
-            const render::Vec3 p = worldOf(builder.meshVertices[6 * face + i]);
+            const mesh::Vec3 p = worldOf(builder.meshVertices[6 * face + i]);
             const double coords[3] = {p.x, p.y, p.z};
             EXPECT_NEAR(coords[planes[face].axis], planes[face].at, 1e-5) << face << " " << i;
         }
@@ -78,8 +78,8 @@ TEST_F(MeshTest, TorusWithAnOddRowCountClosesAtTheEvenRow) {
     build(0);
     EXPECT_EQ(builder.gridRows, 5);
     for (int c = 0; c <= 6; ++c) {
-        const render::Vec3 start = world(0, c), ring = world(4, c), past = world(5, c),
-                           second = world(1, c);
+        const mesh::Vec3 start = world(0, c), ring = world(4, c), past = world(5, c),
+                         second = world(1, c);
         EXPECT_VEC_NEAR(ring, start.x, start.y, start.z, 1e-12);
         EXPECT_VEC_NEAR(past, second.x, second.y, second.z, 1e-12);
     }
@@ -124,12 +124,12 @@ class DisplacementTest : public MeshTest {
     void SetUp() override {
         MeshTest::SetUp();
         device = gfx::createStateOnlyDevice();
-        content::display.device = device.get();
+        gfx::engineDevice = device.get();
         std::memset(texgen::gen.textureSlots, 0, sizeof texgen::gen.textureSlots);
     }
     void TearDown() override {
         std::memset(texgen::gen.textureSlots, 0, sizeof texgen::gen.textureSlots);
-        content::display.device = nullptr;
+        gfx::engineDevice = nullptr;
     }
     // A map in slot 7 for material 3, blue channel 0 except the given pixels.
     void map(int side, std::initializer_list<std::tuple<int, int, uint8_t>> pixels) {
@@ -208,9 +208,9 @@ TEST_F(DisplacementTest, DisplacedEllipsoidGrowsByTheMap) {
     shape(0, 6, 4, 4, 64, 64, 64).material = 3;
     build(0);
     // d = 64 * 64 * 256 / 256 = 4096 units = 64: the radius goes from 1 to 65.
-    const render::Vec3 p = world(1, 1);
+    const mesh::Vec3 p = world(1, 1);
     EXPECT_NEAR(std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z), 65, 1e-9);
-    const render::Vec3 q = world(1, 2);
+    const mesh::Vec3 q = world(1, 2);
     EXPECT_NEAR(std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z), 1, 1e-12);
 }
 

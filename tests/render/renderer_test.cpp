@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
-#include "render/camera.h"
 #include "texgen/generator.h"
 
 namespace {
@@ -21,12 +21,12 @@ class RendererTest : public ::testing::Test {
         content::resetSceneDatabase();
         mesh::resetMeshBuilder();
         device = gfx::createStateOnlyDevice();
-        content::display.device = device.get();
+        gfx::engineDevice = device.get();
         scene.currentCamera = content::kDefaultCamera;
-        render::computeCameraRotation();
+        mesh::computeCameraRotation();
         render::renderer = render::RendererState();
     }
-    void TearDown() override { content::display.device = nullptr; }
+    void TearDown() override { gfx::engineDevice = nullptr; }
 
     content::ObjectRecord& add(uint8_t kind) {
         content::ObjectRecord& o = scene.objects[0][scene.objectCount[0]++];

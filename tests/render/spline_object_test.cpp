@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "content/scene_database.h"
-#include "render/camera.h"
+#include "mesh/camera.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using content::scene;
 void setPoints(int count, int spacing) {
     content::resetSceneDatabase();
     scene.currentCamera = content::kDefaultCamera;
-    render::computeCameraRotation();
+    mesh::computeCameraRotation();
     content::ModifierList& list = scene.modifierLists[0][0];
     list.modifierCount = uint8_t(count);
     for (int k = 0; k < count; ++k) list.modifiers[k] = {int16_t(k * spacing), 0, 0, 0, 0, 0};

@@ -6,14 +6,15 @@
 
 #include <cstring>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
+#include "shell/display.h"
 #include "texgen/generator.h"
 
 namespace {
 
-using content::display;
 using content::scene;
+using shell::display;
 
 class DeviceSetupTest : public ::testing::Test {
   protected:
@@ -37,9 +38,9 @@ bool sameCamera(const content::CameraRecord& a, const content::CameraRecord& b) 
 
 TEST_F(DeviceSetupTest, HeadlessDeviceTakesTheChosenSizeAndFixedParameters) {
     ASSERT_TRUE(shell::deviceSetupHeadless(64, 48));
-    ASSERT_NE(display.device, nullptr);
+    ASSERT_NE(gfx::engineDevice, nullptr);
     ASSERT_NE(display.d3d, nullptr);
-    const gfx::D3DPRESENT_PARAMETERS& p = display.device->presentParameters();
+    const gfx::D3DPRESENT_PARAMETERS& p = gfx::engineDevice->presentParameters();
     EXPECT_EQ(p.BackBufferWidth, 64u);
     EXPECT_EQ(p.BackBufferHeight, 48u);
     EXPECT_EQ(p.BackBufferFormat, gfx::D3DFMT_A8R8G8B8);
@@ -51,7 +52,7 @@ TEST_F(DeviceSetupTest, HeadlessDeviceTakesTheChosenSizeAndFixedParameters) {
     EXPECT_EQ(p.EnableAutoDepthStencil, 1);
     EXPECT_EQ(p.AutoDepthStencilFormat, gfx::D3DFMT_D16);
     EXPECT_EQ(p.PresentationInterval, gfx::D3DPRESENT_INTERVAL_IMMEDIATE);
-    EXPECT_TRUE(display.device->hasBackend());
+    EXPECT_TRUE(gfx::engineDevice->hasBackend());
 }
 
 TEST_F(DeviceSetupTest, MultisampleTypeOutside2To16MeansNone) {
@@ -60,9 +61,9 @@ TEST_F(DeviceSetupTest, MultisampleTypeOutside2To16MeansNone) {
     display.windowed = 0;
     for (int samples : {1, 17, 255}) {
         ASSERT_TRUE(shell::deviceSetup(nullptr, gfx::D3DMULTISAMPLE_TYPE(samples)));
-        EXPECT_EQ(display.device->presentParameters().MultiSampleType, gfx::D3DMULTISAMPLE_NONE)
+        EXPECT_EQ(gfx::engineDevice->presentParameters().MultiSampleType, gfx::D3DMULTISAMPLE_NONE)
             << samples;
-        EXPECT_EQ(display.device->presentParameters().Windowed, 0);
+        EXPECT_EQ(gfx::engineDevice->presentParameters().Windowed, 0);
         shell::releaseGraphics();
     }
     // The first count the device offers is kept as it is.
@@ -76,7 +77,7 @@ TEST_F(DeviceSetupTest, MultisampleTypeOutside2To16MeansNone) {
     d3d->Release();
     ASSERT_LE(offered, 16);
     ASSERT_TRUE(shell::deviceSetup(nullptr, gfx::D3DMULTISAMPLE_TYPE(offered)));
-    EXPECT_EQ(display.device->presentParameters().MultiSampleType,
+    EXPECT_EQ(gfx::engineDevice->presentParameters().MultiSampleType,
               gfx::D3DMULTISAMPLE_TYPE(offered));
 }
 
@@ -113,7 +114,7 @@ TEST_F(DeviceSetupTest, EverySlotIsAnEmpty32x32TextureExceptTheWhiteOne) {
 
 TEST_F(DeviceSetupTest, ViewAndProjectionAreLoaded) {
     ASSERT_TRUE(shell::deviceSetupHeadless(32, 32));
-    const gfx::DeviceState& s = display.device->state();
+    const gfx::DeviceState& s = gfx::engineDevice->state();
     // x scale 1, y scale 4/3, w = z: the projection matrix's non-zero elements.
     EXPECT_EQ(s.projection.m[0][0], 1.0f);
     EXPECT_EQ(s.projection.m[1][1], 1.33333337f);
@@ -127,7 +128,7 @@ TEST_F(DeviceSetupTest, ViewAndProjectionAreLoaded) {
 TEST_F(DeviceSetupTest, ReleaseClearsTheSlotsAndHandles) {
     ASSERT_TRUE(shell::deviceSetupHeadless(32, 32));
     shell::releaseGraphics();
-    EXPECT_EQ(display.device, nullptr);
+    EXPECT_EQ(gfx::engineDevice, nullptr);
     EXPECT_EQ(display.d3d, nullptr);
     for (gfx::Texture* t : texgen::gen.textureSlots) EXPECT_EQ(t, nullptr);
     shell::releaseGraphics();  // nothing left to release

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
 #include "mesh/mesh_builder.h"
 
 namespace {
@@ -18,10 +18,10 @@ class FrameDriverTest : public ::testing::Test {
         mesh::resetMeshBuilder();
         shell::frameDriver = shell::FrameDriver();
         device = gfx::createStateOnlyDevice();
-        content::display.device = device.get();
+        gfx::engineDevice = device.get();
         scene.currentCamera = content::kDefaultCamera;
     }
-    void TearDown() override { content::display.device = nullptr; }
+    void TearDown() override { gfx::engineDevice = nullptr; }
 
     void box(int s, int i) {
         content::ObjectRecord& o = scene.objects[s][i];

@@ -3,8 +3,8 @@
 // ignores depth only for itself.
 #include <gtest/gtest.h>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "gfx/engine_device.h"
 #include "shell/device_setup.h"
 #include "shell/frame_driver.h"
 #include "texgen/generator.h"
@@ -62,7 +62,7 @@ class RendererPixelsTest : public ::testing::Test {
     Bgr pixel(int x, int y) {
         gfx::Surface* target = nullptr;
         gfx::D3DLOCKED_RECT locked;
-        content::display.device->GetRenderTarget(0, &target);
+        gfx::engineDevice->GetRenderTarget(0, &target);
         target->LockRect(&locked, nullptr, 0);
         const uint8_t* p = static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4;
         const Bgr value{p[0], p[1], p[2]};

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "content/display.h"
 #include "content/scene_database.h"
 #include "render/renderer.h"
 #include "shell/device_setup.h"

@@ -47,7 +47,7 @@ TEST(SetupDialogTest, NoUsableModeKeeps800x600) {
         shell::buildDisplayModeList(d, modes, count);
         EXPECT_EQ(d.displayModeCount, 0);
         EXPECT_EQ(d.displayModeSelection, -1);
-        content::Display display;
+        shell::Display display;
         shell::takeDialogSettings(d, display);
         EXPECT_EQ(display.backBufferWidth, 800);
         EXPECT_EQ(display.backBufferHeight, 600);
@@ -58,7 +58,7 @@ TEST(SetupDialogTest, StartTakesTheSelectedModeAndTheCheckBox) {
     const DisplayMode modes[] = {{640, 480, 32, 60}, {1280, 720, 32, 60}};
     SetupDialog d{};
     shell::buildDisplayModeList(d, modes, 2);
-    content::Display display;
+    shell::Display display;
     display.windowed = 1;
     shell::takeDialogSettings(d, display);  // the defaults: last mode, full screen
     EXPECT_EQ(display.backBufferWidth, 1280);

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "content/display.h"
 #include "content/scene_database.h"
 #include "content/show_data.h"
 #include "platform/audio_output.h"
@@ -14,6 +13,7 @@
 #include "shell/device_setup.h"
 #include "shell/frame_driver.h"
 #include "shell/player.h"
+#include "shell/show_start.h"
 #include "synth/sequencer.h"
 #include "synth/synth.h"
 #include "texgen/generator.h"
@@ -37,7 +37,7 @@ TEST(ShowRunTest, WholeShowEndsAfter138000MsWithEveryEventFiredAndNoUnderrun) {
     synth::synth.song = content::builtInSong();
 
     ASSERT_TRUE(shell::deviceSetupHeadless(64, 48));
-    shell::loadAndStartShow(content::ShowSound::kPlay);
+    shell::loadAndStartShow(shell::ShowSound::kPlay);
     ASSERT_GT(scene.eventCount, 0);
 
     int frames = 0;

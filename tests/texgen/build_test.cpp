@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "content/display.h"
+#include "gfx/engine_device.h"
 #include "texgen/generator.h"
 
 namespace {
@@ -19,10 +19,10 @@ class BuildTest : public ::testing::Test {
     void SetUp() override {
         texgen::reserveGeneratorMemory();
         device = gfx::createStateOnlyDevice();
-        content::display.device = device.get();
+        gfx::engineDevice = device.get();
         std::memset(texgen::gen.textureSlots, 0, sizeof texgen::gen.textureSlots);
     }
-    void TearDown() override { content::display.device = nullptr; }
+    void TearDown() override { gfx::engineDevice = nullptr; }
 
     void build(int slot, int kind, int sizeCode, std::vector<uint8_t> ops, int opCount) {
         const uint8_t* cursor = ops.data();

@@ -140,18 +140,6 @@ TEST_F(TimelineTest, ShowStartClearsSlidesButKeepsRidesAndSlots) {
     EXPECT_EQ(state.splineSlots[3].count, 4);
 }
 
-TEST_F(TimelineTest, ReplayRunsFramesUpToTheTimeAndLeavesTheClockThere) {
-    scene.cameras[0] = {0, 0, 0, 0, 0, 0, 0, 1};
-    scene.cameras[1] = {0, 0, 0, 1000, 0, 0, 0, 1};
-    addEvent(1000, {action(SldCam, 1000, 0, 1)});
-    timeline::replayTimelineTo(1500, 100);
-    // The last replayed frame is at 1400: t = 0.4.
-    EXPECT_DOUBLE_EQ(scene.currentCamera.eyeX, double(1000.0f * 0.4f));
-    EXPECT_EQ(platform::getTickCount(), kStartTick + 1500);
-    timeline::runTimeline();
-    EXPECT_DOUBLE_EQ(scene.currentCamera.eyeX, 500.0);
-}
-
 TEST(ActionTable, NamesAreTheContentsInTypeOrder) {
     const char* names[] = {"SetScn",    "SetCam",  "SldCam",    "SldMat",    "SldObj",
                            "CamCap",    "SetNorm", "GetSplObj", "SplineObj", "GetSplCam",

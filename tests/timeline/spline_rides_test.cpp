@@ -1,7 +1,7 @@
 // Spline paths built from spline objects and cameras, and rides along them.
 #include <initializer_list>
 
-#include "render/camera.h"
+#include "mesh/camera.h"
 #include "timeline_fixture.h"
 
 namespace timeline_test {
@@ -159,7 +159,7 @@ TEST_F(SplineTest, CameraRideStopsInPlace) {
     EXPECT_EQ(scene.currentCamera.eyeZ, 50);
     frameAt(2990);
     const float t = 990.0f / 1000;
-    const double last = render::catmullRom(100, 200, 300, 300, t);
+    const double last = mesh::catmullRom(100, 200, 300, 300, t);
     EXPECT_EQ(scene.currentCamera.targetX, last);
     EXPECT_EQ(scene.currentCamera.eyeX, last);
     frameAt(3010);

@@ -4,16 +4,17 @@
 #include <cstring>
 
 #include "cli.h"
-#include "content/display.h"
 #include "content/loader.h"
 #include "content/scene_database.h"
 #include "content/show_data.h"
-#include "content/show_start.h"
+#include "gfx/engine_device.h"
 #include "platform/random.h"
 #include "platform/ticks.h"
 #include "png.h"
 #include "shell/device_setup.h"
+#include "shell/display.h"
 #include "shell/frame_driver.h"
+#include "shell/show_start.h"
 #include "source/content_source.h"
 #include "source/lexer.h"
 #include "texgen/generator.h"
@@ -23,8 +24,8 @@ namespace tool {
 
 namespace {
 
-using content::display;
 using content::scene;
+using shell::display;
 
 // The started show, for restarts: the scene database and the random generator.
 struct StartedShow {
@@ -124,7 +125,7 @@ void unloadShow() {
 
 void startShow() {
     platform::useVirtualTicks(0);
-    content::showStart(content::ShowSound::kSilent);
+    shell::showStart(shell::ShowSound::kSilent);
     scene.showRunning = 1;
     // The player selects scene 2 after show start; the first event sets the scene again.
     scene.currentScene = 2;
@@ -170,8 +171,8 @@ void readFrame(std::vector<uint8_t>& bgra) {
     bgra.resize(size_t(width) * height * 4);
     gfx::Surface* target = nullptr;
     gfx::D3DLOCKED_RECT locked;
-    if (!display.device || display.device->GetRenderTarget(0, &target) != gfx::D3D_OK || !target ||
-        target->LockRect(&locked, nullptr, 0) != gfx::D3D_OK)
+    if (!gfx::engineDevice || gfx::engineDevice->GetRenderTarget(0, &target) != gfx::D3D_OK ||
+        !target || target->LockRect(&locked, nullptr, 0) != gfx::D3D_OK)
         fail("cannot read the frame back");
     for (int y = 0; y < height; ++y)
         std::memcpy(&bgra[size_t(y) * width * 4],

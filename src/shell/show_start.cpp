@@ -1,4 +1,4 @@
-#include "content/show_start.h"
+#include "shell/show_start.h"
 
 #include <cstring>
 
@@ -9,9 +9,11 @@
 #include "synth/sequencer.h"
 #include "timeline/timeline.h"
 
-namespace content {
+namespace shell {
 
 namespace {
+using content::scene;
+
 bool soundStarted = false;
 
 void renderEntry(void* buffer) {
@@ -47,4 +49,4 @@ void showStart(ShowSound sound) {
     scene.showStartTick = double(platform::getTickCount());
 }
 
-}  // namespace content
+}  // namespace shell

@@ -3,7 +3,7 @@
 // state, starts the music and then the show clock.
 #pragma once
 
-namespace content {
+namespace shell {
 
 enum class ShowSound {
     kPlay,    // start the song's render thread and its playback
@@ -20,4 +20,4 @@ void showStart(ShowSound sound = ShowSound::kPlay);
 // song still renders and nothing plays.
 void startSound();
 
-}  // namespace content
+}  // namespace shell

@@ -1,5 +1,5 @@
 // Show start without sound on the virtual clock: snapshots, timeline reset, clock.
-#include "content/show_start.h"
+#include "shell/show_start.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(ShowStartTest, SnapshotsResetAndClock) {
     timeline::state.splineSlots[2].count = 6;
 
     platform::useVirtualTicks(123456);
-    content::showStart(content::ShowSound::kSilent);
+    shell::showStart(shell::ShowSound::kSilent);
 
     EXPECT_EQ(std::memcmp(scene.objectsBase, scene.objects, sizeof scene.objects), 0);
     EXPECT_EQ(std::memcmp(scene.objectsInitial, scene.objects, sizeof scene.objects), 0);

@@ -1,12 +1,13 @@
 // The camera lives on the CPU: the device keeps an identity world matrix and a fixed
-// view, and every user of the camera (mesh builder, lights, replicator, spline
-// objects) subtracts the target, scales by the zoom and turns the point with the
-// rotation computed here once per pass. Also the one interpolation function.
+// view (render/view.h), and every user of the camera (mesh builder, lights,
+// replicator, spline objects) subtracts the target, scales by the zoom and turns the
+// point with the rotation computed here once per pass. Also the one interpolation
+// function.
 #pragma once
 
 #include <cstdint>
 
-namespace render {
+namespace mesh {
 
 struct Vec3 {
     double x, y, z;
@@ -39,12 +40,7 @@ inline Vec3 toCameraSpace(double x, double y, double z) {
     return {r.c3 * a - r.s3 * c, r.s3 * a + r.c3 * c, zr};
 }
 
-// World matrix = identity on content::display.device.
-void setWorldIdentity();
-// The fixed view: vertex (X, Y, Z) shows at x = X, y = -Z, depth Y + 4.
-void setFixedView();
-
 // Uniform Catmull-Rom through p1 (t = 0) and p2 (t = 1).
 double catmullRom(double p0, double p1, double p2, double p3, double t);
 
-}  // namespace render
+}  // namespace mesh

@@ -1,12 +1,11 @@
-#include "render/camera.h"
+#include "mesh/camera.h"
 
 #include <cmath>
 
-#include "content/display.h"
 #include "content/scene_database.h"
 #include "platform/numbers.h"
 
-namespace render {
+namespace mesh {
 
 CameraState camera;
 
@@ -28,25 +27,10 @@ void computeCameraRotation() {
     r.s3 = std::sin(roll);
 }
 
-void setWorldIdentity() {
-    gfx::Device* device = content::display.device;
-    if (!device) return;
-    gfx::D3DMATRIX identity{};
-    for (int i = 0; i < 4; ++i) identity.m[i][i] = 1.0f;
-    device->SetTransform(gfx::D3DTS_WORLD, &identity);
-}
-
-void setFixedView() {
-    gfx::Device* device = content::display.device;
-    if (!device) return;
-    const gfx::D3DMATRIX view{{{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 4, 1}}};
-    device->SetTransform(gfx::D3DTS_VIEW, &view);
-}
-
 double catmullRom(double p0, double p1, double p2, double p3, double t) {
     const double a = platform::toSingle(p1 * 3 - p0 - p2 * 3 + p3);
     const double b = platform::toSingle(p0 * 2 - p1 * 5 + p2 * 4 - p3);
     return (p1 * 2 + (t * t * t * a + t * t * b + t * (p2 - p0))) * 0.5;
 }
 
-}  // namespace render
+}  // namespace mesh

@@ -1,14 +1,13 @@
-// Camera rotation: where world axes land on screen for the standard views, the zoom,
-// the fixed device matrices and the Catmull-Rom evaluator.
-#include "render/camera.h"
+// Camera rotation: where world axes land on screen for the standard views, the zoom
+// and the Catmull-Rom evaluator.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "content/display.h"
 #include "content/scene_database.h"
+#include "mesh/camera.h"
 
 namespace {
 
@@ -17,18 +16,18 @@ struct Screen {
     double x, y, depth;
 };
 Screen project(double x, double y, double z, double zoom = 1) {
-    const render::Vec3 v = render::toCameraSpace(x * zoom, y * zoom, z * zoom);
+    const mesh::Vec3 v = mesh::toCameraSpace(x * zoom, y * zoom, z * zoom);
     return {v.x, -v.y, v.z + 4};
 }
 
 void lookFrom(double ex, double ey, double ez) {
     content::scene.currentCamera = {0, 0, 0, ex, ey, ez, 0, 1};
-    render::computeCameraRotation();
+    mesh::computeCameraRotation();
 }
 
 TEST(Camera, DefaultCameraLooksDownFromAbove) {
     lookFrom(0, 0, 100);
-    const render::CameraRotation& r = render::camera.cameraRotation;
+    const mesh::CameraRotation& r = mesh::camera.cameraRotation;
     EXPECT_NEAR(r.c1, 1, 1e-15);   // yaw 0
     EXPECT_NEAR(r.c2, -1, 1e-15);  // pitch 180 deg
     EXPECT_NEAR(std::fabs(r.c3), 1, 1e-15);
@@ -47,7 +46,7 @@ TEST(Camera, DefaultCameraLooksDownFromAbove) {
 
 TEST(Camera, EyeOnNegativeYLooksAlongY) {
     lookFrom(0, -10, 0);
-    const render::CameraRotation& r = render::camera.cameraRotation;
+    const mesh::CameraRotation& r = mesh::camera.cameraRotation;
     EXPECT_NEAR(r.c1, 1, 1e-15);
     EXPECT_NEAR(r.s2, 1, 1e-15);  // pitch 90 deg
     EXPECT_NEAR(r.c3, 1, 1e-15);  // roll 0
@@ -62,7 +61,7 @@ TEST(Camera, EyeOnNegativeYLooksAlongY) {
 
 TEST(Camera, EyeOnNegativeXLooksAlongX) {
     lookFrom(-10, 0, 0);
-    const render::CameraRotation& r = render::camera.cameraRotation;
+    const mesh::CameraRotation& r = mesh::camera.cameraRotation;
     EXPECT_NEAR(r.s1, 1, 1e-15);   // yaw 90 deg
     EXPECT_NEAR(r.s2, 1, 1e-15);   // pitch 90 deg
     EXPECT_NEAR(r.s3, -1, 1e-15);  // roll -90 deg
@@ -77,8 +76,8 @@ TEST(Camera, EyeOnNegativeXLooksAlongX) {
 
 TEST(Camera, TargetMinusEyeBecomesTheViewAxis) {
     content::scene.currentCamera = {3, -2, 7, -5, 4, 1, 0.3, 1};
-    render::computeCameraRotation();
-    const render::Vec3 v = render::toCameraSpace(8, -6, 6);
+    mesh::computeCameraRotation();
+    const mesh::Vec3 v = mesh::toCameraSpace(8, -6, 6);
     EXPECT_NEAR(v.x, 0, 1e-12);
     EXPECT_NEAR(v.y, 0, 1e-12);
     EXPECT_NEAR(v.z, std::sqrt(64.0 + 36 + 36), 1e-12);
@@ -86,7 +85,7 @@ TEST(Camera, TargetMinusEyeBecomesTheViewAxis) {
 
 TEST(Camera, RollTurnsTheScreen) {
     content::scene.currentCamera = {0, 0, 0, 0, -10, 0, std::numbers::pi / 2, 1};
-    render::computeCameraRotation();
+    mesh::computeCameraRotation();
     // Without roll +x shows right; a quarter roll moves it onto the vertical axis.
     const Screen px = project(1, 0, 0);
     EXPECT_NEAR(px.x, 0, 1e-12);
@@ -105,33 +104,17 @@ TEST(Camera, ZoomTwoDoublesScreenDistancesAroundTheTarget) {
 
 TEST(Camera, EyeOnTargetGivesNoRotation) {
     lookFrom(0, 0, 0);
-    const render::Vec3 v = render::toCameraSpace(1, 2, 3);
+    const mesh::Vec3 v = mesh::toCameraSpace(1, 2, 3);
     EXPECT_NEAR(v.x, 1, 1e-15);
     EXPECT_NEAR(v.y, 2, 1e-15);
     EXPECT_NEAR(v.z, 3, 1e-15);
 }
 
-TEST(Camera, FixedDeviceMatrices) {
-    auto device = gfx::createStateOnlyDevice();
-    content::display.device = device.get();
-    render::setWorldIdentity();
-    render::setFixedView();
-    content::display.device = nullptr;
-    const gfx::D3DMATRIX& world = device->state().world;
-    const gfx::D3DMATRIX& view = device->state().view;
-    const float expectView[4][4] = {{1, 0, 0, 0}, {0, 0, 1, 0}, {0, -1, 0, 0}, {0, 0, 4, 1}};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            EXPECT_EQ(world.m[i][j], i == j ? 1.0f : 0.0f);
-            EXPECT_EQ(view.m[i][j], expectView[i][j]);
-        }
-}
-
 TEST(CatmullRom, StraightLineAndEndPoints) {
     for (double t : {0.0, 0.125, 0.25, 0.5, 0.75, 1.0})
-        EXPECT_NEAR(render::catmullRom(0, 1, 2, 3, t), 1 + t, 1e-15) << t;
-    EXPECT_EQ(render::catmullRom(5, -2, 7, 11, 0), -2);
-    EXPECT_EQ(render::catmullRom(5, -2, 7, 11, 1), 7);
+        EXPECT_NEAR(mesh::catmullRom(0, 1, 2, 3, t), 1 + t, 1e-15) << t;
+    EXPECT_EQ(mesh::catmullRom(5, -2, 7, 11, 0), -2);
+    EXPECT_EQ(mesh::catmullRom(5, -2, 7, 11, 1), 7);
 }
 
 TEST(CatmullRom, CubicTermsAreRoundedToSingle) {
@@ -139,7 +122,7 @@ TEST(CatmullRom, CubicTermsAreRoundedToSingle) {
     // is (A / 8 + B / 4) / 2 = -float(1/3) / 16.
     const double third = 1.0 / 3;
     const double expect = -double(float(third)) / 16;
-    EXPECT_EQ(render::catmullRom(0, 0, 0, third, 0.5), expect);
+    EXPECT_EQ(mesh::catmullRom(0, 0, 0, third, 0.5), expect);
     EXPECT_NE(expect, -third / 16);
 }
 

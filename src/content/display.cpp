@@ -1,5 +1,0 @@
-#include "content/display.h"
-
-namespace content {
-Display display;
-}

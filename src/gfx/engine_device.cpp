@@ -1,0 +1,5 @@
+#include "gfx/engine_device.h"
+
+namespace gfx {
+Device* engineDevice = nullptr;
+}

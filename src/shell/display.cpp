@@ -1,0 +1,5 @@
+#include "shell/display.h"
+
+namespace shell {
+Display display;
+}

@@ -1,0 +1,2 @@
+#include "timeline/timeline.h"
+#include "texgen/generator.h"

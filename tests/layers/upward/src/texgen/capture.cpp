@@ -1,0 +1,3 @@
+#include "texgen/generator.h"
+#include "gfx/device.h"
+#include "shell/frame_driver.h"
