@@ -79,7 +79,7 @@ void updateAnimPhase() {
         0.0030679618939757347;
 }
 
-void renderFrame() {
+void drawFrame() {
     Device* device = content::display.device;
     if (!device) return;
     const D3DVIEWPORT9 viewport = {0,
@@ -121,6 +121,12 @@ void renderFrame() {
     scene.currentScene = s0;
 
     device->EndScene();
+}
+
+void renderFrame() {
+    Device* device = content::display.device;
+    if (!device) return;
+    drawFrame();
     device->Present(nullptr, nullptr, nullptr, nullptr);
     if (scene.captureActive == 1) readBackCapture(*device);
 }

@@ -1,5 +1,7 @@
 #include "shell/player.h"
 
+#include <cstdio>
+
 #include "content/display.h"
 #include "content/loader.h"
 #include "content/scene_database.h"
@@ -10,6 +12,7 @@
 #include "shell/frame_driver.h"
 #include "shell/palette_image.h"
 #include "shell/setup_dialog.h"
+#include "shell/warm_up.h"
 #include "texgen/generator.h"
 
 namespace shell {
@@ -76,9 +79,9 @@ void startShow() {
     }
     platform::showWindow(player.mainWindow);
     if (!display.windowed) platform::hideCursor();
+    // The device setup placed the window and set the mode: the clock and the
+    // music start with the window as it stays.
     loadAndStartShow(content::ShowSound::kPlay);
-    platform::placeWindow(player.mainWindow, display.backBufferWidth, display.backBufferHeight,
-                          display.windowed == 0);
     platform::showWindow(player.mainWindow);
     platform::hideCursor();
 }
@@ -114,6 +117,7 @@ void handleEvent(const platform::WindowEvent& event) {
 void loadAndStartShow(content::ShowSound sound) {
     scene.showStarted = 0;
     content::loadContent();
+    warmUpShow();
     content::showStart(sound);
     scene.showStarted = 1;
     scene.showRunning = 1;
@@ -123,7 +127,10 @@ void loadAndStartShow(content::ShowSound sound) {
 
 int runPlayer(const PlayerData& data) {
     scene.currentCamera = content::kDefaultCamera;
-    if (!platform::startVideo()) return 1;
+    if (!platform::startVideo()) {
+        std::fprintf(stderr, "riziviz: %s\n", platform::videoStartFailure());
+        return 1;
+    }
     decodePaletteImage(data.icon, data.iconSize, kIconSize, kIconSize, player.icon);
     const platform::Image icon{player.icon, kIconSize, kIconSize};
     player.mainWindow = platform::createHiddenWindow(kShowTitle, 800, 600, &icon);

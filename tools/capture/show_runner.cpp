@@ -14,6 +14,7 @@
 #include "png.h"
 #include "shell/device_setup.h"
 #include "shell/frame_driver.h"
+#include "shell/warm_up.h"
 #include "source/content_source.h"
 #include "source/lexer.h"
 #include "texgen/generator.h"
@@ -108,6 +109,7 @@ void loadShow(const ShowData& data, void* window, int width, int height,
     }
     scene.showStarted = 0;
     content::loadContent();
+    shell::warmUpShow();
 }
 
 void unloadShow() {
