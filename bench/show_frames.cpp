@@ -1,7 +1,9 @@
 // Frame times of the built-in show, headless: the show loaded at 800 x 600 (or the
 // size given), then every frame at 60 frames per second of show time, start to end.
 // Each frame is timed whole (timeline, meshes, draws, present) up to the read-back
-// that waits for it. Printed per scene and over the show: median, 99th percentile
+// that waits for it, on the wall clock and in processor time of the whole process
+// (the rasteriser's threads included), which other programs on a busy machine
+// disturb far less. Printed per scene and over the show: median, 99th percentile
 // and slowest frame, the frames slower than twice their scene's median, and the
 // programs compiled and GL objects created after the first frame (both should be 0:
 // the warm-up while loading made them).
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -23,9 +26,19 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 struct Frame {
     double ms;
     double showSeconds;
+};
+
+struct Timings {
+    std::vector<Frame> wall, processor;
 };
 
 struct Figures {
@@ -44,11 +57,14 @@ Figures figuresOf(const std::vector<Frame>& frames) {
     return f;
 }
 
-void printFigures(const char* label, size_t count, const Figures& f) {
-    std::printf("%-10s %5zu frames  p50 %6.2f  p99 %6.2f  slowest %7.2f ms at %6.2f s  "
-                "%d over 2x p50\n",
-                label, count, f.median, f.p99, f.slowest.ms, f.slowest.showSeconds,
-                f.overTwiceMedian);
+void printFigures(const char* label, const Timings& t) {
+    for (const auto& [clock, frames] : {std::pair{"wall", &t.wall}, {"cpu", &t.processor}}) {
+        const Figures f = figuresOf(*frames);
+        std::printf("%-9s %-4s %5zu frames  p50 %6.2f  p99 %6.2f  slowest %7.2f ms at %6.2f s  "
+                    "%d over 2x p50\n",
+                    label, clock, frames->size(), f.median, f.p99, f.slowest.ms,
+                    f.slowest.showSeconds, f.overTwiceMedian);
+    }
 }
 
 }  // namespace
@@ -66,34 +82,39 @@ int main(int argc, char** argv) {
     const double loadMs = millisecondsSince(loadStart);
     tool::startShow();
 
-    std::map<int, std::vector<Frame>> byScene;
-    std::vector<Frame> all;
+    std::map<int, Timings> byScene;
+    Timings all;
     std::vector<uint8_t> frame;
     tool::FrameGrid grid;
     gfx::GpuWork afterFirst{};
     for (int64_t k = 0; tool::gridTimeMs(grid.fps, k) <= tool::kShowEndSeconds * 1000; ++k) {
         const uint32_t ms = tool::gridTimeMs(grid.fps, k);
         const auto start = std::chrono::steady_clock::now();
+        const double processStart = processMs();
         tool::drawShowFrame(grid, ms);
         tool::readFrame(frame);
-        const Frame f{millisecondsSince(start), ms / 1000.0};
+        const Frame wall{millisecondsSince(start), ms / 1000.0};
+        const Frame processor{processMs() - processStart, ms / 1000.0};
         if (k == 0) afterFirst = gfx::gpuWork();
-        all.push_back(f);
-        byScene[content::scene.currentScene].push_back(f);
+        for (Timings* t : {&all, &byScene[content::scene.currentScene]}) {
+            t->wall.push_back(wall);
+            t->processor.push_back(processor);
+        }
     }
     const gfx::GpuWork atEnd = gfx::gpuWork();
     tool::unloadShow();
 
     std::printf("load (device, content, every texture, warm-up): %.0f ms\n", loadMs);
-    std::printf("%zu frames at %dx%d, 60 per second of show time\n", all.size(), width, height);
+    std::printf("%zu frames at %dx%d, 60 per second of show time\n", all.wall.size(), width,
+                height);
     std::printf("after the first frame: %llu programs compiled, %llu GL objects created\n",
                 static_cast<unsigned long long>(atEnd.programsCompiled - afterFirst.programsCompiled),
                 static_cast<unsigned long long>(atEnd.objectsCreated - afterFirst.objectsCreated));
-    printFigures("show", all.size(), figuresOf(all));
-    for (const auto& [sceneIndex, frames] : byScene) {
+    printFigures("show", all);
+    for (const auto& [sceneIndex, timings] : byScene) {
         char label[16];
         std::snprintf(label, sizeof label, "scene %d", sceneIndex);
-        printFigures(label, frames.size(), figuresOf(frames));
+        printFigures(label, timings);
     }
     return 0;
 }
