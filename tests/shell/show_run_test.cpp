@@ -1,6 +1,7 @@
 // The whole built-in show, headless, on the virtual clock at a fixed step, with
 // its sound playing on the dummy audio driver: it ends on the first frame past
-// 138 000 ms, every event has fired, and playback never ran ahead of the song.
+// 138 000 ms, every event has fired, playback never ran ahead of the song, and
+// after the first frame the GPU compiled and created nothing (the warm-up did).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include "content/display.h"
 #include "content/scene_database.h"
 #include "content/show_data.h"
+#include "gfx/device.h"
 #include "platform/audio_output.h"
 #include "platform/ticks.h"
 #include "shell/device_setup.h"
@@ -41,13 +43,16 @@ TEST(ShowRunTest, WholeShowEndsAfter138000MsWithEveryEventFiredAndNoUnderrun) {
     ASSERT_GT(scene.eventCount, 0);
 
     int frames = 0;
+    gfx::GpuWork afterFirst{};
     while (!(scene.showClockMs > content::kShowEndMs)) {
         ASSERT_EQ(scene.showRunning, 1);
         ASSERT_EQ(scene.captureActive, 0);
         shell::renderFrame();
-        ++frames;
+        if (++frames == 1) afterFirst = gfx::gpuWork();
         platform::advanceVirtualTicks(kStepMs);
     }
+    EXPECT_EQ(gfx::gpuWork().programsCompiled, afterFirst.programsCompiled);
+    EXPECT_EQ(gfx::gpuWork().objectsCreated, afterFirst.objectsCreated);
     // Frames at 0, 250 ... 138 000 stay in the show; the one at 138 250 ends it.
     EXPECT_EQ(scene.showClockMs, 138250.0);
     EXPECT_EQ(frames, 138000 / int(kStepMs) + 2);
