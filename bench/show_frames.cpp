@@ -60,10 +60,11 @@ Figures figuresOf(const std::vector<Frame>& frames) {
 void printFigures(const char* label, const Timings& t) {
     for (const auto& [clock, frames] : {std::pair{"wall", &t.wall}, {"cpu", &t.processor}}) {
         const Figures f = figuresOf(*frames);
-        std::printf("%-9s %-4s %5zu frames  p50 %6.2f  p99 %6.2f  slowest %7.2f ms at %6.2f s  "
-                    "%d over 2x p50\n",
-                    label, clock, frames->size(), f.median, f.p99, f.slowest.ms,
-                    f.slowest.showSeconds, f.overTwiceMedian);
+        std::printf(
+            "%-9s %-4s %5zu frames  p50 %6.2f  p99 %6.2f  slowest %7.2f ms at %6.2f s  "
+            "%d over 2x p50\n",
+            label, clock, frames->size(), f.median, f.p99, f.slowest.ms, f.slowest.showSeconds,
+            f.overTwiceMedian);
     }
 }
 
@@ -107,9 +108,10 @@ int main(int argc, char** argv) {
     std::printf("load (device, content, every texture, warm-up): %.0f ms\n", loadMs);
     std::printf("%zu frames at %dx%d, 60 per second of show time\n", all.wall.size(), width,
                 height);
-    std::printf("after the first frame: %llu programs compiled, %llu GL objects created\n",
-                static_cast<unsigned long long>(atEnd.programsCompiled - afterFirst.programsCompiled),
-                static_cast<unsigned long long>(atEnd.objectsCreated - afterFirst.objectsCreated));
+    std::printf(
+        "after the first frame: %llu programs compiled, %llu GL objects created\n",
+        static_cast<unsigned long long>(atEnd.programsCompiled - afterFirst.programsCompiled),
+        static_cast<unsigned long long>(atEnd.objectsCreated - afterFirst.objectsCreated));
     printFigures("show", all);
     for (const auto& [sceneIndex, timings] : byScene) {
         char label[16];

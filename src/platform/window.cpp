@@ -27,8 +27,7 @@ bool startVideo() {
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (!started) {
-        SDL_snprintf(videoFailure, sizeof videoFailure, "no display (%s); %s", SDL_GetError(),
-                     fix);
+        SDL_snprintf(videoFailure, sizeof videoFailure, "no display (%s); %s", SDL_GetError(), fix);
         return false;
     }
     return true;

@@ -34,9 +34,8 @@ TEST(SetupDialogTest, DisplayModesKeep32BitSizesOnceAndSelectTheLast) {
 // default (the last entry) is the largest 32-bit mode, whatever the input order.
 TEST(SetupDialogTest, ModesOrderedBySizeMakeTheLargestTheDefault) {
     const std::vector<DisplayMode> asReported = {
-        {1920, 1080, 32, 60}, {1920, 1080, 24, 60}, {1280, 1024, 32, 75},
-        {1280, 1024, 32, 60}, {1280, 720, 32, 60},  {1024, 768, 32, 60},
-        {640, 480, 32, 60},
+        {1920, 1080, 32, 60}, {1920, 1080, 24, 60}, {1280, 1024, 32, 75}, {1280, 1024, 32, 60},
+        {1280, 720, 32, 60},  {1024, 768, 32, 60},  {640, 480, 32, 60},
     };
     const std::vector<DisplayMode> shuffled = {asReported[5], asReported[0], asReported[6],
                                                asReported[3], asReported[1], asReported[4],
