@@ -54,8 +54,8 @@ Section "Screen"
 EndSection
 EOF
 mkdir "$work/conf.d"
-# vt7 named on the command line: the server asks /dev/tty0 for nothing, which a
-# machine without consoles (a container) does not have.
+# A console named and shared: the server neither hunts for a free one nor
+# switches the machine's console to it.
 Xorg -noreset -nolisten tcp -novtswitch -sharevts vt7 -config "$work/xorg.conf" \
   -configdir "$work/conf.d" -logfile "$work/xorg.log" -displayfd 3 \
   3>"$work/display" >"$work/xorg.out" 2>&1 &
@@ -68,8 +68,7 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/player_session.sh"
 
 screen_mode() { xrandr 2>/dev/null | sed -n 's/.*current \([0-9]*\) x \([0-9]*\),.*/\1x\2/p'; }
 modes=$(xrandr | awk '/^ +[0-9]+x[0-9]+/ {print $1}' | sort -n | tr '\n' ' ')
@@ -78,25 +77,6 @@ if [ "$modes" != "640x480 1024x768 1280x1024 1920x1080 " ] || [ "$(screen_mode)"
   exit 1
 fi
 
-start_player() {
-  "$player" &
-  player_pid=$!
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Riziviz$' | head -1)
-}
-wait_player() {
-  status=124
-  for _ in $(seq $(($1 * 10))); do
-    if ! kill -0 "$player_pid" 2>/dev/null; then
-      wait "$player_pid"
-      status=$?
-      player_pid=
-      return
-    fi
-    sleep 0.1
-  done
-}
-show_window() { xdotool search --onlyvisible --name '^VUDAZE by Rivuve$' 2>/dev/null | head -1; }
-colours() { convert "$1" -format %k info:; }
 # Control centres in the dialog; the mode list's entries open below it, one per 17 pixels.
 modes_x=289 modes_y=14
 entry_x=250 entry_y0=28 entry_step=17
@@ -143,29 +123,25 @@ else
   start_and_check 1920x1080
 fi
 
-echo "run 2: 1024 x 768 chosen in the list (the second entry)"
-start_player
-if [ -z "$dialog" ]; then
-  fail "no dialog window titled Riziviz"
-else
+# Chooses entry $1 (from 0) of the mode list, then starts and checks mode $2.
+run_with_entry() {
+  start_player
+  if [ -z "$dialog" ]; then
+    fail "no dialog window titled Riziviz"
+    return
+  fi
   xdotool mousemove --window "$dialog" $modes_x $modes_y click 1
   sleep 0.5
-  xdotool mousemove --window "$dialog" $entry_x $((entry_y0 + entry_step)) click 1
+  xdotool mousemove --window "$dialog" $entry_x $((entry_y0 + $1 * entry_step)) click 1
   sleep 0.5
-  start_and_check 1024x768
-fi
+  start_and_check "$2"
+}
+
+echo "run 2: 1024 x 768 chosen in the list (the second entry)"
+run_with_entry 1 1024x768
 
 echo "run 3: the first entry is 640 x 480"
-start_player
-if [ -z "$dialog" ]; then
-  fail "no dialog window titled Riziviz"
-else
-  xdotool mousemove --window "$dialog" $modes_x $modes_y click 1
-  sleep 0.5
-  xdotool mousemove --window "$dialog" $entry_x $entry_y0 click 1
-  sleep 0.5
-  start_and_check 640x480
-fi
+run_with_entry 0 640x480
 
 [ "$failures" = 0 ] && echo "all runs passed"
 exit $((failures > 0))

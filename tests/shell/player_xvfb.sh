@@ -31,31 +31,7 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-player_pid=
-start_player() {
-  "${1:-$player}" &
-  player_pid=$!
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Riziviz$' | head -1)
-}
-# Waits up to $1 seconds for the player to end; its status in $status (124: still running).
-wait_player() {
-  status=124
-  for _ in $(seq $(($1 * 10))); do
-    if ! kill -0 "$player_pid" 2>/dev/null; then
-      wait "$player_pid"
-      status=$?
-      return
-    fi
-    sleep 0.1
-  done
-  kill "$player_pid" 2>/dev/null
-  wait "$player_pid" 2>/dev/null
-}
-show_window() { xdotool search --onlyvisible --name '^VUDAZE by Rivuve$' 2>/dev/null | head -1; }
-colours() { /usr/bin/convert "$1" -format %k info:; }
+. "$(dirname "$0")/player_session.sh"
 # The show window appears before loading; waits up to 30 s for a drawn frame in it.
 wait_for_picture() {
   for _ in $(seq 60); do
