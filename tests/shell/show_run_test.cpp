@@ -13,6 +13,7 @@
 #include "gfx/device.h"
 #include "platform/audio_output.h"
 #include "platform/ticks.h"
+#include "shell/built_in_show.h"
 #include "shell/device_setup.h"
 #include "shell/frame_driver.h"
 #include "shell/player.h"
@@ -28,14 +29,7 @@ using content::scene;
 constexpr uint32_t kStepMs = 250;  // divides 138 000: the last frame in the show is at 138 000
 
 TEST(ShowRunTest, WholeShowEndsAfter138000MsWithEveryEventFiredAndNoUnderrun) {
-    platform::useVirtualTicks(5000);
-    content::resetSceneDatabase();
-    timeline::resetTimelineState();
-    scene.currentCamera = content::kDefaultCamera;
-    texgen::reserveGeneratorMemory();
-    shell::reserveCaptureBuffer();
-    content::loadBuiltInFont();
-    content::useBuiltInContent();
+    prepareBuiltInShow(5000);
     synth::synth.song = content::builtInSong();
 
     ASSERT_TRUE(shell::deviceSetupHeadless(64, 48));

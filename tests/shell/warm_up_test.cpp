@@ -13,6 +13,7 @@
 #include "gfx/device.h"
 #include "platform/random.h"
 #include "platform/ticks.h"
+#include "shell/built_in_show.h"
 #include "shell/device_setup.h"
 #include "shell/frame_driver.h"
 #include "texgen/generator.h"
@@ -23,14 +24,7 @@ namespace {
 using content::scene;
 
 TEST(WarmUpTest, CompilesTheShowsProgramsAndChangesNothingOfTheShow) {
-    platform::useVirtualTicks(0);
-    content::resetSceneDatabase();
-    timeline::resetTimelineState();
-    scene.currentCamera = content::kDefaultCamera;
-    texgen::reserveGeneratorMemory();
-    shell::reserveCaptureBuffer();
-    content::loadBuiltInFont();
-    content::useBuiltInContent();
+    prepareBuiltInShow(0);
     ASSERT_TRUE(shell::deviceSetupHeadless(64, 48));
     content::loadContent();
     scene.currentScene = 2;
