@@ -1,15 +1,23 @@
-// Frame rate of the built-in show, headless: the show loaded at 800 x 600 (or the
-// size given), then one frame every half second of show time from start to end.
-// Each sample times a whole frame (timeline, meshes, draws, present) up to the
-// read-back that waits for it; the frames between samples only run the timeline.
-//   bench_show_frames [WIDTHxHEIGHT] [STEP_SECONDS]
+// Frame times of the built-in show, headless: the show loaded at 800 x 600 (or the
+// size given), then every frame at 60 frames per second of show time, start to end.
+// Each frame is timed whole (timeline, meshes, draws, present) up to the read-back
+// that waits for it, on the wall clock and in processor time of the whole process
+// (the rasteriser's threads included), which other programs on a busy machine
+// disturb far less. Printed per scene and over the show: median, 99th percentile
+// and slowest frame, the frames slower than twice their scene's median, and the
+// programs compiled and GL objects created after the first frame (both should be 0:
+// the warm-up while loading made them).
+//   bench_show_frames [WIDTHxHEIGHT]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <ctime>
+#include <map>
 #include <vector>
 
 #include "capture/show_runner.h"
+#include "content/scene_database.h"
+#include "gfx/device.h"
 
 namespace {
 
@@ -18,17 +26,56 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+struct Frame {
+    double ms;
+    double showSeconds;
+};
+
+struct Timings {
+    std::vector<Frame> wall, processor;
+};
+
+struct Figures {
+    double median, p99;
+    Frame slowest;
+    int overTwiceMedian;
+};
+
+Figures figuresOf(const std::vector<Frame>& frames) {
+    std::vector<Frame> sorted = frames;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Frame& a, const Frame& b) { return a.ms < b.ms; });
+    Figures f{sorted[sorted.size() / 2].ms, sorted[(sorted.size() - 1) * 99 / 100].ms,
+              sorted.back(), 0};
+    for (const Frame& frame : frames) f.overTwiceMedian += frame.ms > 2 * f.median;
+    return f;
+}
+
+void printFigures(const char* label, const Timings& t) {
+    for (const auto& [clock, frames] : {std::pair{"wall", &t.wall}, {"cpu", &t.processor}}) {
+        const Figures f = figuresOf(*frames);
+        std::printf(
+            "%-9s %-4s %5zu frames  p50 %6.2f  p99 %6.2f  slowest %7.2f ms at %6.2f s  "
+            "%d over 2x p50\n",
+            label, clock, frames->size(), f.median, f.p99, f.slowest.ms, f.slowest.showSeconds,
+            f.overTwiceMedian);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int width = 800, height = 600;
-    double step = 0.5;
     if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
-        std::fprintf(stderr, "usage: bench_show_frames [WIDTHxHEIGHT] [STEP_SECONDS]\n");
+        std::fprintf(stderr, "usage: bench_show_frames [WIDTHxHEIGHT]\n");
         return 1;
     }
-    if (argc > 2) step = std::atof(argv[2]);
-    if (!(step >= 0.01)) step = 0.5;
 
     const tool::ShowData data = tool::readShowData("", "");
     const auto loadStart = std::chrono::steady_clock::now();
@@ -36,42 +83,40 @@ int main(int argc, char** argv) {
     const double loadMs = millisecondsSince(loadStart);
     tool::startShow();
 
-    struct Sample {
-        double ms;
-        double showSeconds;
-    };
-    std::vector<Sample> samples;
+    std::map<int, Timings> byScene;
+    Timings all;
     std::vector<uint8_t> frame;
     tool::FrameGrid grid;
-    for (double t = 0; t < tool::kShowEndSeconds; t += step) {
-        const uint32_t ms = uint32_t(t * 1000.0 + 0.5);
-        tool::replayTo(grid, ms > 0 ? ms - 1 : 0);
+    gfx::GpuWork afterFirst{};
+    for (int64_t k = 0; tool::gridTimeMs(grid.fps, k) <= tool::kShowEndSeconds * 1000; ++k) {
+        const uint32_t ms = tool::gridTimeMs(grid.fps, k);
         const auto start = std::chrono::steady_clock::now();
+        const double processStart = processMs();
         tool::drawShowFrame(grid, ms);
         tool::readFrame(frame);
-        samples.push_back({millisecondsSince(start), t});
+        const Frame wall{millisecondsSince(start), ms / 1000.0};
+        const Frame processor{processMs() - processStart, ms / 1000.0};
+        if (k == 0) afterFirst = gfx::gpuWork();
+        for (Timings* t : {&all, &byScene[content::scene.currentScene]}) {
+            t->wall.push_back(wall);
+            t->processor.push_back(processor);
+        }
     }
+    const gfx::GpuWork atEnd = gfx::gpuWork();
     tool::unloadShow();
 
-    std::vector<Sample> sorted = samples;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Sample& a, const Sample& b) { return a.ms < b.ms; });
-    const Sample& slowest = sorted.back();
-    const double median = sorted[sorted.size() / 2].ms;
-    std::printf("load (device, content, every texture): %.0f ms\n", loadMs);
-    std::printf("%zu frames at %dx%d, one every %.2f s of show time:\n", samples.size(), width,
-                height, step);
-    std::printf("  median %.2f ms (%.1f fps)\n", median, 1000.0 / median);
-    std::printf("  slowest %.2f ms (%.1f fps) at %.1f s\n", slowest.ms, 1000.0 / slowest.ms,
-                slowest.showSeconds);
-    std::printf("  fastest %.2f ms (%.1f fps)\n", sorted.front().ms, 1000.0 / sorted.front().ms);
-    // The slowest stretch of the show, per 10 s: where to look when a scene is heavy.
-    for (double from = 0; from < tool::kShowEndSeconds; from += 10) {
-        double worst = 0;
-        for (const Sample& s : samples)
-            if (s.showSeconds >= from && s.showSeconds < from + 10) worst = std::max(worst, s.ms);
-        std::printf("  %3.0f-%3.0f s: slowest %6.2f ms (%5.1f fps)\n", from, from + 10, worst,
-                    1000.0 / worst);
+    std::printf("load (device, content, every texture, warm-up): %.0f ms\n", loadMs);
+    std::printf("%zu frames at %dx%d, 60 per second of show time\n", all.wall.size(), width,
+                height);
+    std::printf(
+        "after the first frame: %llu programs compiled, %llu GL objects created\n",
+        static_cast<unsigned long long>(atEnd.programsCompiled - afterFirst.programsCompiled),
+        static_cast<unsigned long long>(atEnd.objectsCreated - afterFirst.objectsCreated));
+    printFigures("show", all);
+    for (const auto& [sceneIndex, timings] : byScene) {
+        char label[16];
+        std::snprintf(label, sizeof label, "scene %d", sceneIndex);
+        printFigures(label, timings);
     }
     return 0;
 }

@@ -54,7 +54,7 @@ double wallMs() {
 // Sound: the song renders once, on its own thread, into the song buffer; playback
 // starts at any frame of it, reading only frames the render has reached.
 struct Sound {
-    bool available = true;  // false once the device failed to open
+    bool available = true;  // false once the song thread or the device failed
     bool playing = false;
     uint32_t start = 0;  // song frame playback started at
     std::atomic<uint32_t> published{0};
@@ -172,7 +172,7 @@ int runPlay(int argc, char** argv) {
         }
     }
 
-    if (!platform::startVideo()) fail("no display to open a window on (is DISPLAY set?)");
+    if (!platform::startVideo()) fail(platform::videoStartFailure());
     player.window =
         platform::createHiddenWindow(shell::kShowTitle, player.width, player.height, nullptr);
     if (!player.window) fail("cannot open a window");
@@ -182,7 +182,10 @@ int runPlay(int argc, char** argv) {
     if (!windowed) platform::hideCursor();
 
     synth::synth.song = player.data.song();
-    platform::startDetachedThread(synth::renderSong, synth::songBuffer);
+    if (!platform::startDetachedThread(synth::renderSong, synth::songBuffer)) {
+        player.sound.available = false;
+        std::fprintf(stderr, "riziviz-tool: no thread to render the song, playing silently\n");
+    }
     std::fprintf(stderr, "space: pause  left/right: seek 5 s  F: frames per second  Esc: quit\n");
     player.seek(fromMs);
 

@@ -8,6 +8,8 @@
 
 namespace gfx {
 
+GpuWork gpuCounts{};
+
 namespace {
 
 // Bit n set: the GL offers exactly n samples per pixel (2..16) for renderbuffers of
@@ -42,11 +44,17 @@ void keepFreedMemory() {
     mallopt(M_TOP_PAD, 64 << 20);
 }
 
-bool createContext(GlContext& context, void* window) {
-    return window ? createWindowContext(context, window) : createHeadlessContext(context);
+bool createContext(GlContext& context, const D3DPRESENT_PARAMETERS& params) {
+    if (!params.hDeviceWindow) return createHeadlessContext(context);
+    return createWindowContext(context, params.hDeviceWindow,
+                               params.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
 }
 
 }  // namespace
+
+GpuWork gpuWork() {
+    return gpuCounts;
+}
 
 void makeCurrent(Backend& backend) {
     if (backend.context.window)
@@ -74,7 +82,7 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
         type >= D3DMULTISAMPLE_2_SAMPLES && type <= D3DMULTISAMPLE_16_SAMPLES ? int(type) : 0;
     keepFreedMemory();
     BackendPtr backend(new Backend());
-    if (!createContext(backend->context, params.hDeviceWindow)) return nullptr;
+    if (!createContext(backend->context, params)) return nullptr;
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return nullptr;
     if (!createBackBuffer(backend->backBuffer, width, height, samples,
                           params.EnableAutoDepthStencil != 0) ||

@@ -6,7 +6,7 @@
 
 namespace gfx {
 
-bool createWindowContext(GlContext& context, void* window) {
+bool createWindowContext(GlContext& context, void* window, bool waitForRetrace) {
     SDL_Window* sdlWindow = static_cast<SDL_Window*>(window);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -18,8 +18,12 @@ bool createWindowContext(GlContext& context, void* window) {
         SDL_GL_DeleteContext(gl);
         return false;
     }
-    // Frames are presented as soon as they are drawn, never waiting for the retrace.
-    SDL_GL_SetSwapInterval(0);
+    // Adaptive sync (-1) waits for the retrace only when the frame is on time; a
+    // driver without it gets the plain wait.
+    if (!waitForRetrace)
+        SDL_GL_SetSwapInterval(0);
+    else if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
     context.window = window;
     context.sdlContext = gl;
     return true;

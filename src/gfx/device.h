@@ -170,6 +170,15 @@ class Direct3D9 {
 
 Direct3D9* Direct3DCreate9(UINT sdkVersion);
 
+// What the GPU backends of this process have made so far: programs compiled and GL
+// objects or storage created (textures, buffers and their growth, framebuffers,
+// renderbuffers, samplers). A frame that adds to either waits for the driver.
+struct GpuWork {
+    uint64_t programsCompiled;
+    uint64_t objectsCreated;
+};
+GpuWork gpuWork();
+
 // A device with no GPU behind it: states and CPU textures only, draws are ignored.
 std::unique_ptr<Device> createStateOnlyDevice(UINT width = 800, UINT height = 600);
 

@@ -48,6 +48,7 @@ bool primitive(D3DPRIMITIVETYPE type, UINT count, Primitive& out) {
 
 bool createStreamBuffer(StreamBuffer& stream) {
     glGenBuffers(1, &stream.buffer);
+    gpuCounts.objectsCreated += 3;  // the buffer and its two layouts
     glBindBuffer(GL_ARRAY_BUFFER, stream.buffer);
     stream.capacity = kInitialStreamBytes;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.capacity), nullptr, GL_STREAM_DRAW);
@@ -86,6 +87,7 @@ GLint streamVertices(StreamBuffer& stream, const void* vertices, size_t bytes, U
     size_t start = (stream.offset + kFullStride - 1) / kFullStride * kFullStride;
     if (start + bytes > stream.capacity) {
         // Orphan: GL keeps the old storage for draws still in flight.
+        if (stream.capacity < bytes) ++gpuCounts.objectsCreated;
         while (stream.capacity < bytes) stream.capacity *= 2;
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.capacity), nullptr, GL_STREAM_DRAW);
         start = 0;

@@ -13,6 +13,7 @@ namespace {
 GLuint renderbuffer(GLenum format, int width, int height, int samples) {
     GLuint id = 0;
     glGenRenderbuffers(1, &id);
+    ++gpuCounts.objectsCreated;
     glBindRenderbuffer(GL_RENDERBUFFER, id);
     if (samples > 0)
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
@@ -31,6 +32,7 @@ int boundSamples() {
 GLuint framebuffer(GLuint colour, GLuint depth) {
     GLuint id = 0;
     glGenFramebuffers(1, &id);
+    ++gpuCounts.objectsCreated;
     glBindFramebuffer(GL_FRAMEBUFFER, id);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     if (depth)
@@ -75,6 +77,7 @@ bool createBackBuffer(BackBuffer& buffer, int width, int height, int samples, bo
     buffer.fbo = framebuffer(buffer.colour, buffer.depth);
     if (!complete()) return false;
     glGenFramebuffers(1, &buffer.copyFbo);
+    ++gpuCounts.objectsCreated;
     glBindFramebuffer(GL_FRAMEBUFFER, buffer.fbo);
     return true;
 }

@@ -26,7 +26,8 @@ void destroyHeadlessContext(GlContext& context);
 void makeHeadlessCurrent(const GlContext& context);
 // Runs query in a short-lived headless context, leaving the caller's current context as it was.
 int queryInHeadlessContext(int (*query)());
-bool createWindowContext(GlContext& context, void* window);
+// waitForRetrace: presents wait for the vertical retrace (adaptively where offered).
+bool createWindowContext(GlContext& context, void* window, bool waitForRetrace);
 void destroyWindowContext(GlContext& context);
 void makeWindowCurrent(const GlContext& context);
 void swapWindow(const GlContext& context);
@@ -252,6 +253,9 @@ struct Backend {
     Program* program = nullptr;
     bool positionOnly = false;
 };
+// The process-wide counts gpuWork() reports; each creating call adds to them.
+extern GpuWork gpuCounts;
+
 // Makes the backend's context current (cheap when it already is).
 void makeCurrent(Backend& backend);
 

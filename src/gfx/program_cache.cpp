@@ -93,6 +93,7 @@ Program* findProgram(ProgramCache& cache, const PipelineKey& key) {
     }
     GLuint id = link(cache, key);
     if (!id) return nullptr;
+    ++gpuCounts.programsCompiled;
     Program* slot = nullptr;
     if (cache.count < kProgramCacheSize) {
         slot = &cache.programs[cache.count++];

@@ -82,6 +82,7 @@ BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height
     gpu->height = int(height);
     gpu->levels = int(levels);
     glGenTextures(1, &gpu->id);
+    ++gpuCounts.objectsCreated;
     bindScratch(gpu->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     for (int level = 0; level < gpu->levels; ++level) {
@@ -132,6 +133,7 @@ void backendSyncTextureToCpu(BackendTexture& gpu, uint8_t* pixels) {
 
 void createSamplers(SamplerSet& samplers) {
     glGenSamplers(kStageCount, samplers.ids);
+    gpuCounts.objectsCreated += kStageCount;
     for (int s = 0; s < kStageCount; ++s) {
         glBindSampler(GLuint(s), samplers.ids[s]);
         samplers.valid[s] = false;

@@ -1,11 +1,18 @@
 #include "platform/thread.h"
 
+#include <system_error>
 #include <thread>
 
 namespace platform {
 
-void startDetachedThread(void (*entry)(void*), void* argument) {
-    std::thread(entry, argument).detach();
+bool startDetachedThread(void (*entry)(void*), void* argument) {
+    try {
+        std::thread(entry, argument).detach();
+        return true;
+    } catch (const std::system_error&) {
+        // No thread to be had (process or memory limits): the caller goes on without it.
+        return false;
+    }
 }
 
 }  // namespace platform

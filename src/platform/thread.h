@@ -4,7 +4,8 @@
 namespace platform {
 
 // Starts entry(argument) on a new thread at the default priority and keeps no
-// handle: nothing waits for it.
-void startDetachedThread(void (*entry)(void*), void* argument);
+// handle: nothing waits for it. False, and nothing runs, when the system gives
+// no thread.
+bool startDetachedThread(void (*entry)(void*), void* argument);
 
 }  // namespace platform

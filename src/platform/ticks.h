@@ -15,7 +15,7 @@ void setVirtualTicks(uint32_t ms);
 void advanceVirtualTicks(uint32_t ms);
 // Back to the steady clock.
 void useSteadyTicks();
-// Steady clock runs `factor` times faster (test hook; 1 = real time).
+// Steady clock runs `factor` times faster (tests only; 1 = real time).
 void setTickSpeed(uint32_t factor);
 
 }  // namespace platform

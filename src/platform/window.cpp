@@ -2,18 +2,50 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "platform/audio_output.h"
 #include "platform/ui_window.h"
 
 namespace platform {
 
+namespace {
+
+// Why startVideo failed, as the line the user reads.
+char videoFailure[256];
+
+}  // namespace
+
 bool startVideo() {
-    return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    const char* fix = "set DISPLAY or WAYLAND_DISPLAY to a running desktop";
+    // Unless a driver is named, only a desktop session will do: X11, or Wayland
+    // when the session names its display (probing for one unasked prints noise).
+    const bool asked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+    if (!asked)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+    if (!started) {
+        SDL_snprintf(videoFailure, sizeof videoFailure, "no display (%s); %s", SDL_GetError(), fix);
+        return false;
+    }
+    return true;
+}
+
+const char* videoStartFailure() {
+    return videoFailure;
 }
 
 void stopPlatform() {
     stopAudioOutput();
     SDL_Quit();
+}
+
+void orderModesBySize(DisplayMode* modes, int count) {
+    std::stable_sort(modes, modes + count, [](const DisplayMode& a, const DisplayMode& b) {
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    });
 }
 
 int listDisplayModes(DisplayMode* modes, int capacity) {
@@ -25,6 +57,7 @@ int listDisplayModes(DisplayMode* modes, int capacity) {
         modes[count++] = {mode.w, mode.h, int(SDL_BYTESPERPIXEL(mode.format)) * 8,
                           mode.refresh_rate};
     }
+    orderModesBySize(modes, count);
     return count;
 }
 
@@ -59,6 +92,29 @@ void placeWindow(void* window, int width, int height, bool fullScreen) {
         SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN);
     }
     SDL_RaiseWindow(w);
+}
+
+bool enterShowMode(void* window, int width, int height, bool fullScreen) {
+    placeWindow(window, width, height, fullScreen);
+    showWindow(window);
+    SDL_Window* w = static_cast<SDL_Window*>(window);
+    const Uint64 giveUp = SDL_GetTicks64() + 3000;
+    for (;;) {
+        // The window system answers with events; they stay queued for the main loop.
+        SDL_PumpEvents();
+        int shownWidth = 0, shownHeight = 0;
+        SDL_GetWindowSize(w, &shownWidth, &shownHeight);
+        bool ready = shownWidth == width && shownHeight == height;
+        if (fullScreen) {
+            SDL_DisplayMode mode{};
+            ready = ready && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) &&
+                    SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(w), &mode) == 0 &&
+                    mode.w == width && mode.h == height;
+        }
+        if (ready) return true;
+        if (SDL_GetTicks64() >= giveUp) return false;
+        SDL_Delay(10);
+    }
 }
 
 void hideCursor() {

@@ -6,8 +6,12 @@
 
 namespace platform {
 
-// Starts the video system; false when there is no display.
+// Starts the video system on a desktop session (X11 or Wayland); false when
+// there is none. Other drivers, such as offscreen and dummy that show nothing,
+// only when SDL_VIDEODRIVER names them.
 bool startVideo();
+// After a failed startVideo: one line saying why and what to do.
+const char* videoStartFailure();
 // Closes sound and video at exit.
 void stopPlatform();
 
@@ -18,8 +22,12 @@ struct DisplayMode {
     int refreshRate;   // Hz, 0 when unknown
 };
 
-// The modes of the first display in the system's order; at most `capacity`.
+// The modes of the first display, smallest first (orderModesBySize); at most
+// `capacity`, taken in the video system's order (largest first) before sorting.
 int listDisplayModes(DisplayMode* modes, int capacity);
+// Ascending width, then height; modes of one size keep their order. A list
+// that ends with the largest mode puts the dialog's default selection on it.
+void orderModesBySize(DisplayMode* modes, int count);
 
 // 32-bit RGBA pixels, rows top first.
 struct Image {
@@ -35,6 +43,9 @@ void showWindow(void* window);
 // Windowed: moves the window to (0, 0) at width × height. Full screen: switches the
 // display to that mode with the window covering it.
 void placeWindow(void* window, int width, int height, bool fullScreen);
+// placeWindow, showWindow, then waits (up to 3 s) until the window has that size
+// and, full screen, the display that mode. False when it never got there.
+bool enterShowMode(void* window, int width, int height, bool fullScreen);
 void hideCursor();
 
 // A modal error box (blocks until dismissed).

@@ -4,6 +4,7 @@
 
 #include "content/scene_database.h"
 #include "gfx/engine_device.h"
+#include "platform/window.h"
 #include "render/view.h"
 #include "shell/display.h"
 #include "shell/frame_driver.h"
@@ -68,7 +69,14 @@ bool deviceSetup(void* window, D3DMULTISAMPLE_TYPE samples) {
     params.AutoDepthStencilFormat = D3DFMT_D16;
     params.Flags = 0;
     params.FullScreen_RefreshRateInHz = 0;
-    params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+    // Frames wait for the vertical retrace: presented at once they tear on a real
+    // screen, and the clock drives the pictures whatever the rate.
+    params.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
+    // The display takes the show's mode now, before anything loads: the switch may
+    // blank a real screen for a second, which must not eat the opening.
+    if (window)
+        platform::enterShowMode(window, display.backBufferWidth, display.backBufferHeight,
+                                display.windowed == 0);
     Device* device = nullptr;
     // Neither FPU_PRESERVE nor MULTITHREADED: the engine keeps the device to one thread.
     const HRESULT result =

@@ -8,8 +8,10 @@
 namespace shell {
 
 // Creates the device on `window` (an SDL_Window*; null renders headless into the
-// device's own back buffer) with content::display's back-buffer size and
-// windowed flag and the given multisample type (2..16, anything else means
+// device's own back buffer) with shell::display's back-buffer size and
+// windowed flag, presenting in step with the retrace. A window is first shown
+// and placed, full screen in the back buffer's display mode unless windowed, and
+// the device made once the display is in that mode (enterShowMode) and the given multisample type (2..16, anything else means
 // none), then writes the scene defaults, 256 default 32 x 32 textures with
 // Power 255, the white slot 253, the fixed view and the projection. Creates the
 // Direct3D object first if there is none. False when the device cannot be made;

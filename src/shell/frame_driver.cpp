@@ -109,7 +109,7 @@ void updateAnimPhase() {
         0.0030679618939757347;
 }
 
-void renderFrame() {
+void drawFrame() {
     Device* device = gfx::engineDevice;
     if (!device) return;
     const D3DVIEWPORT9 viewport = {
@@ -147,6 +147,12 @@ void renderFrame() {
     scene.currentScene = s0;
 
     device->EndScene();
+}
+
+void renderFrame() {
+    Device* device = gfx::engineDevice;
+    if (!device) return;
+    drawFrame();
     device->Present(nullptr, nullptr, nullptr, nullptr);
     if (scene.captureActive == 1) readBackCapture(*device);
 }

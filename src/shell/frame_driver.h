@@ -26,6 +26,8 @@ extern FrameDriver frameDriver;
 void reserveCaptureBuffer();
 
 void renderFrame();
+// The frame up to EndScene, left in the back buffer: not presented, not read back.
+void drawFrame();
 void setProjection();
 // animPhase for the tick count now, with the animSpeed the last build left.
 void updateAnimPhase();

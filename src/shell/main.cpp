@@ -1,6 +1,5 @@
-// riziviz-player: the show with its setup dialog.
-#include <cstdlib>
-
+// riziviz-player: the show with its setup dialog. Nothing outside the dialog
+// changes the show: no argument, no environment variable.
 #include "content/show_data.h"
 #include "platform/ticks.h"
 #include "shell/player.h"
@@ -10,9 +9,10 @@ extern "C" const unsigned char kPlayerLogo[], kPlayerIcon[];
 extern "C" const unsigned long kPlayerLogo_size, kPlayerIcon_size;
 
 int main() {
-    // Test hook: the show clock runs this many times faster.
-    if (const char* speed = std::getenv("RIZIVIZ_TICK_SPEED"))
-        platform::setTickSpeed(uint32_t(std::strtoul(speed, nullptr, 10)));
+#ifdef RIZIVIZ_TEST_TICK_SPEED
+    // Only in the tests' own build of the player: a faster show clock.
+    platform::setTickSpeed(RIZIVIZ_TEST_TICK_SPEED);
+#endif
     content::useBuiltInContent();
     synth::synth.song = content::builtInSong();
     const shell::PlayerData data{reinterpret_cast<const char*>(kPlayerLogo), kPlayerLogo_size,

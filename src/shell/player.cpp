@@ -1,5 +1,7 @@
 #include "shell/player.h"
 
+#include <cstdio>
+
 #include "content/loader.h"
 #include "content/scene_database.h"
 #include "platform/ui_window.h"
@@ -10,6 +12,7 @@
 #include "shell/palette_image.h"
 #include "shell/setup_dialog.h"
 #include "shell/show_start.h"
+#include "shell/warm_up.h"
 #include "texgen/generator.h"
 
 namespace shell {
@@ -75,9 +78,9 @@ void startShow() {
     }
     platform::showWindow(player.mainWindow);
     if (!display.windowed) platform::hideCursor();
+    // The device setup placed the window and set the mode: the clock and the
+    // music start with the window as it stays.
     loadAndStartShow(ShowSound::kPlay);
-    platform::placeWindow(player.mainWindow, display.backBufferWidth, display.backBufferHeight,
-                          display.windowed == 0);
     platform::showWindow(player.mainWindow);
     platform::hideCursor();
 }
@@ -113,6 +116,7 @@ void handleEvent(const platform::WindowEvent& event) {
 void loadAndStartShow(ShowSound sound) {
     scene.showStarted = 0;
     content::loadContent();
+    warmUpShow();
     showStart(sound);
     scene.showStarted = 1;
     scene.showRunning = 1;
@@ -122,7 +126,10 @@ void loadAndStartShow(ShowSound sound) {
 
 int runPlayer(const PlayerData& data) {
     scene.currentCamera = content::kDefaultCamera;
-    if (!platform::startVideo()) return 1;
+    if (!platform::startVideo()) {
+        std::fprintf(stderr, "riziviz: %s\n", platform::videoStartFailure());
+        return 1;
+    }
     decodePaletteImage(data.icon, data.iconSize, kIconSize, kIconSize, player.icon);
     const platform::Image icon{player.icon, kIconSize, kIconSize};
     player.mainWindow = platform::createHiddenWindow(kShowTitle, 800, 600, &icon);

@@ -24,7 +24,8 @@ void renderEntry(void* buffer) {
 void startSound() {
     if (soundStarted) return;
     soundStarted = true;
-    platform::startDetachedThread(renderEntry, synth::songBuffer);
+    // Without the render thread nothing would ever be written: the show runs silent.
+    if (!platform::startDetachedThread(renderEntry, synth::songBuffer)) return;
     platform::AudioSource source;
     source.buffer = synth::songBuffer;
     source.frames = uint32_t(synth::kSongBufferBytes / platform::kAudioFrameBytes);

@@ -17,7 +17,7 @@ void showStart(ShowSound sound = ShowSound::kPlay);
 // The sound start: the render thread with the song buffer's address, then
 // playback of that buffer from its start, reading only what is rendered. Runs
 // once per process (a second call does nothing); without an audio device the
-// song still renders and nothing plays.
+// song still renders and nothing plays; without a thread nothing renders or plays.
 void startSound();
 
 }  // namespace shell

@@ -61,3 +61,17 @@ TEST(AudioOutputTest, NoCounterMeansNothingIsReady) {
 }
 
 }  // namespace
+
+namespace {
+
+// No sound device: the start reports it and nothing plays; stopping is harmless.
+TEST(AudioOutputTest, NoDeviceIsReportedAndNothingPlays) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Fixture f;
+    f.published = 60;
+    EXPECT_FALSE(platform::startAudioOutput(f.source));
+    EXPECT_EQ(platform::audioFramesPlayed(), 0u);
+    platform::stopAudioOutput();
+}
+
+}  // namespace

@@ -51,7 +51,8 @@ TEST_F(DeviceSetupTest, HeadlessDeviceTakesTheChosenSizeAndFixedParameters) {
     EXPECT_EQ(p.Windowed, 1);
     EXPECT_EQ(p.EnableAutoDepthStencil, 1);
     EXPECT_EQ(p.AutoDepthStencilFormat, gfx::D3DFMT_D16);
-    EXPECT_EQ(p.PresentationInterval, gfx::D3DPRESENT_INTERVAL_IMMEDIATE);
+    // Presents wait for the retrace (on a window; headless there is none).
+    EXPECT_EQ(p.PresentationInterval, gfx::D3DPRESENT_INTERVAL_ONE);
     EXPECT_TRUE(gfx::engineDevice->hasBackend());
 }
 

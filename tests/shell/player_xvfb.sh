@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The player in a real X server: the dialog, "Windowed", "Start", frames in the show
 # window, a key to quit; the same full screen with the dialog's defaults; "Die :("
-# before anything is drawn; the end of the show by time on a fast clock. Exit 77 (skipped) when there is no Xvfb.
+# before anything is drawn; the end of the show by time on the fast clock of the
+# tests' own build (FAST_PLAYER), while the shipped player takes no clock from the
+# environment. Exit 77 (skipped) when there is no Xvfb.
 set -u
-player=${1:?usage: player_xvfb.sh PLAYER}
+player=${1:?usage: player_xvfb.sh PLAYER FAST_PLAYER}
+fast_player=${2:?usage: player_xvfb.sh PLAYER FAST_PLAYER}
 for tool in Xvfb xdotool import convert; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
@@ -28,31 +31,7 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(cat "$work/display")"
 export SDL_AUDIODRIVER=dummy
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-player_pid=
-start_player() {
-  "$player" &
-  player_pid=$!
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Riziviz$' | head -1)
-}
-# Waits up to $1 seconds for the player to end; its status in $status (124: still running).
-wait_player() {
-  status=124
-  for _ in $(seq $(($1 * 10))); do
-    if ! kill -0 "$player_pid" 2>/dev/null; then
-      wait "$player_pid"
-      status=$?
-      return
-    fi
-    sleep 0.1
-  done
-  kill "$player_pid" 2>/dev/null
-  wait "$player_pid" 2>/dev/null
-}
-show_window() { xdotool search --onlyvisible --name '^VUDAZE by Rivuve$' 2>/dev/null | head -1; }
-colours() { /usr/bin/convert "$1" -format %k info:; }
+. "$(dirname "$0")/player_session.sh"
 # The show window appears before loading; waits up to 30 s for a drawn frame in it.
 wait_for_picture() {
   for _ in $(seq 60); do
@@ -80,9 +59,10 @@ start_x=251 start_y=94
 die_x=330 die_y=94
 
 echo "run 0: no display"
-env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$player" >/dev/null 2>&1
+env -u DISPLAY SDL_VIDEODRIVER=x11 timeout 20 "$player" >/dev/null 2>"$work/err"
 status=$?
 [ "$status" = 1 ] || fail "without a display the player ended with $status"
+grep -q "no display" "$work/err" || fail "without a display the player said: $(cat "$work/err")"
 
 echo "run 1: Windowed, Start, frames, a key"
 start_player
@@ -135,8 +115,8 @@ else
 fi
 kill "$player_pid" 2>/dev/null
 
-echo "run 4: the show ends by time (clock 60 times faster)"
-RIZIVIZ_TICK_SPEED=60 start_player
+echo "run 4: the show ends by time (the tests' build, clock 60 times faster)"
+start_player "$fast_player"
 if [ -z "$dialog" ]; then
   fail "no dialog window titled Riziviz"
 else
@@ -144,8 +124,29 @@ else
   sleep 0.5
   xdotool mousemove --window "$dialog" $start_x $start_y click 1
   # 138 s at 60 times speed is 2.3 s, plus loading.
-  wait_player 30
+  wait_player 60
   [ "$status" = 0 ] || fail "the show did not end by itself with status 0 ($status)"
+fi
+kill "$player_pid" 2>/dev/null
+
+echo "run 5: the shipped player ignores RIZIVIZ_TICK_SPEED"
+RIZIVIZ_TICK_SPEED=60 start_player
+if [ -z "$dialog" ]; then
+  fail "no dialog window titled Riziviz"
+else
+  xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
+  sleep 0.5
+  click_start
+  if [ -n "$show" ]; then
+    wait_for_picture "$show" "$work/frame.png"
+    # At 60 times speed the show would be over 2.3 s after its first picture.
+    sleep 5
+    if kill -0 "$player_pid" 2>/dev/null; then
+      end_with_key space
+    else
+      fail "the show ended within 5 s: the player took its clock from the environment"
+    fi
+  fi
 fi
 kill "$player_pid" 2>/dev/null
 

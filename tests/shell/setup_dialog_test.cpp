@@ -30,6 +30,31 @@ TEST(SetupDialogTest, DisplayModesKeep32BitSizesOnceAndSelectTheLast) {
     EXPECT_EQ(d.displayModeSelection, 2);
 }
 
+// The video system lists the largest mode first; ordered by size, the dialog's
+// default (the last entry) is the largest 32-bit mode, whatever the input order.
+TEST(SetupDialogTest, ModesOrderedBySizeMakeTheLargestTheDefault) {
+    const std::vector<DisplayMode> asReported = {
+        {1920, 1080, 32, 60}, {1920, 1080, 24, 60}, {1280, 1024, 32, 75}, {1280, 1024, 32, 60},
+        {1280, 720, 32, 60},  {1024, 768, 32, 60},  {640, 480, 32, 60},
+    };
+    const std::vector<DisplayMode> shuffled = {asReported[5], asReported[0], asReported[6],
+                                               asReported[3], asReported[1], asReported[4],
+                                               asReported[2]};
+    for (std::vector<DisplayMode> modes : {asReported, shuffled}) {
+        platform::orderModesBySize(modes.data(), int(modes.size()));
+        SetupDialog d{};
+        shell::buildDisplayModeList(d, modes.data(), int(modes.size()));
+        EXPECT_EQ(modeTexts(d), (std::vector<std::string>{"640 x 480", "1024 x 768", "1280 x 720",
+                                                          "1280 x 1024", "1920 x 1080"}));
+        EXPECT_STREQ(d.displayModeTexts[d.displayModeSelection], "1920 x 1080");
+    }
+    // One size keeps the reported order, so the first of them still wins.
+    std::vector<DisplayMode> modes = asReported;
+    platform::orderModesBySize(modes.data(), int(modes.size()));
+    EXPECT_EQ(modes[3].refreshRate, 75);
+    EXPECT_EQ(modes[4].refreshRate, 60);
+}
+
 TEST(SetupDialogTest, AtMost255ModesAreListed) {
     std::vector<DisplayMode> modes;
     for (int i = 0; i < 300; ++i) modes.push_back({100 + i, 100, 32, 60});

@@ -1,6 +1,7 @@
 // The whole built-in show, headless, on the virtual clock at a fixed step, with
 // its sound playing on the dummy audio driver: it ends on the first frame past
-// 138 000 ms, every event has fired, and playback never ran ahead of the song.
+// 138 000 ms, every event has fired, playback never ran ahead of the song, and
+// after the first frame the GPU compiled and created nothing (the warm-up did).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,8 +9,10 @@
 
 #include "content/scene_database.h"
 #include "content/show_data.h"
+#include "gfx/device.h"
 #include "platform/audio_output.h"
 #include "platform/ticks.h"
+#include "shell/built_in_show.h"
 #include "shell/device_setup.h"
 #include "shell/frame_driver.h"
 #include "shell/player.h"
@@ -26,14 +29,7 @@ using content::scene;
 constexpr uint32_t kStepMs = 250;  // divides 138 000: the last frame in the show is at 138 000
 
 TEST(ShowRunTest, WholeShowEndsAfter138000MsWithEveryEventFiredAndNoUnderrun) {
-    platform::useVirtualTicks(5000);
-    content::resetSceneDatabase();
-    timeline::resetTimelineState();
-    scene.currentCamera = content::kDefaultCamera;
-    texgen::reserveGeneratorMemory();
-    shell::reserveCaptureBuffer();
-    content::loadBuiltInFont();
-    content::useBuiltInContent();
+    prepareBuiltInShow(5000);
     synth::synth.song = content::builtInSong();
 
     ASSERT_TRUE(shell::deviceSetupHeadless(64, 48));
@@ -41,13 +37,16 @@ TEST(ShowRunTest, WholeShowEndsAfter138000MsWithEveryEventFiredAndNoUnderrun) {
     ASSERT_GT(scene.eventCount, 0);
 
     int frames = 0;
+    gfx::GpuWork afterFirst{};
     while (!(scene.showClockMs > content::kShowEndMs)) {
         ASSERT_EQ(scene.showRunning, 1);
         ASSERT_EQ(scene.captureActive, 0);
         shell::renderFrame();
-        ++frames;
+        if (++frames == 1) afterFirst = gfx::gpuWork();
         platform::advanceVirtualTicks(kStepMs);
     }
+    EXPECT_EQ(gfx::gpuWork().programsCompiled, afterFirst.programsCompiled);
+    EXPECT_EQ(gfx::gpuWork().objectsCreated, afterFirst.objectsCreated);
     // Frames at 0, 250 ... 138 000 stay in the show; the one at 138 250 ends it.
     EXPECT_EQ(scene.showClockMs, 138250.0);
     EXPECT_EQ(frames, 138000 / int(kStepMs) + 2);

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "content/scene_database.h"
+#include "platform/audio_output.h"
 #include "platform/ticks.h"
+#include "synth/sequencer.h"
+#include "thread_limit.h"
 #include "timeline/timeline.h"
 
 namespace {
@@ -59,6 +64,25 @@ TEST(ShowStartTest, SnapshotsResetAndClock) {
     EXPECT_EQ(scene.showStarted, 1);
     EXPECT_EQ(scene.animStartTick, 123456);
     EXPECT_EQ(scene.showStartTick, 123456.0);
+    platform::useSteadyTicks();
+}
+
+// No thread for the song: the show starts all the same, silent, and nothing is
+// rendered or played behind it.
+TEST(ShowStartTest, WithoutARenderThreadTheShowStartsSilent) {
+    content::resetSceneDatabase();
+    timeline::resetTimelineState();
+    platform::useVirtualTicks(5000);
+    {
+        NoNewThreads limit;
+        ASSERT_TRUE(limit.active());
+        EXPECT_NO_THROW(shell::showStart(shell::ShowSound::kPlay));
+    }
+    EXPECT_EQ(scene.showStarted, 1);
+    EXPECT_EQ(scene.showStartTick, 5000.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(synth::framesWritten.load(), 0u);
+    EXPECT_EQ(platform::audioFramesPlayed(), 0u);
     platform::useSteadyTicks();
 }
 

@@ -15,6 +15,7 @@
 #include "shell/display.h"
 #include "shell/frame_driver.h"
 #include "shell/show_start.h"
+#include "shell/warm_up.h"
 #include "source/content_source.h"
 #include "source/lexer.h"
 #include "texgen/generator.h"
@@ -109,6 +110,7 @@ void loadShow(const ShowData& data, void* window, int width, int height,
     }
     scene.showStarted = 0;
     content::loadContent();
+    shell::warmUpShow();
 }
 
 void unloadShow() {

@@ -37,7 +37,8 @@ void parseSize(const std::string& text, int& width, int& height);
 
 // Everything after program start and before the first frame: memory, device on
 // `window` (null: headless) at width x height, scene defaults, content and its
-// textures. The show is not started. Fails the tool when the device cannot be made.
+// textures, the warm-up. The show is not started. Fails the tool when the device
+// cannot be made.
 void loadShow(const ShowData& data, void* window, int width, int height,
               gfx::D3DMULTISAMPLE_TYPE samples);
 // Drops the device and every table, so loadShow can run again (a reload).
