@@ -22,6 +22,7 @@ std::string lzmaFailure(lzma_ret ret) {
             return "the payload's compression properties are not supported";
         case LZMA_DATA_ERROR:
             return "the payload is damaged (corrupt compressed data)";
+        case LZMA_OK:  // the input ended with the decoder still wanting more
         case LZMA_BUF_ERROR:
             return "the payload is truncated";
         default:

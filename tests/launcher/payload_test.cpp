@@ -109,6 +109,9 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
     const Case cases[] = {
         {Bytes{}, "no payload"},
         {Bytes(good.begin(), good.begin() + 12), "truncated"},
+        // Cut inside the compressed data: the decoder stops wanting more input.
+        {Bytes(good.begin(), good.begin() + long(good.size() / 2)), "the payload is truncated"},
+        {Bytes(good.begin(), good.end() - 1), "the payload is truncated"},
         {unpatchedXz, "does not record the player's size"},
         {withSize(0xFFFFFFFFu), "does not record the player's size"},
         {withSize(0), "empty player"},

@@ -1,0 +1,44 @@
+// Runs a libFuzzer target's function once on every file named (directories:
+// every file in them), so the corpora and kept crash files replay in any build.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+int replay(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+        return 1;
+    }
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int failures = 0, inputs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::filesystem::path path = argv[i];
+        if (!std::filesystem::is_directory(path)) {
+            failures += replay(path);
+            ++inputs;
+            continue;
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+            if (entry.is_regular_file()) {
+                failures += replay(entry.path());
+                ++inputs;
+            }
+    }
+    std::printf("%d inputs replayed\n", inputs);
+    return failures || inputs == 0 ? 1 : 0;
+}
