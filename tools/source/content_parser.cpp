@@ -245,7 +245,8 @@ ContentSource parseContent(const std::string& text, const std::string& file) {
     ContentSource source;
     enum Block { kNone, kTexture, kScene, kEvent } block = kNone;
     int blockLine = 0;
-    for (const SourceLine& line : tokenize(text, file)) {
+    LineTokenizer lines(text, file);
+    for (SourceLine line; lines.next(line);) {
         LineReader in(line, file);
         const Token* first = in.peek();
         if (first->kind != Token::kWord)
