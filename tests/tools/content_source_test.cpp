@@ -9,7 +9,10 @@
 #include <string>
 
 #include "content/content_blob.h"
+#include "source/content_names.h"
 #include "source/lexer.h"
+#include "texgen/generator.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -289,6 +292,21 @@ TEST(ContentSource, BlobsWithValuesNoSourceCanSpellAreRefused) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
+}
+
+// content ops lists the words from the tables the compiler reads them from.
+TEST(ContentSource, OpsListsEveryWordTheCompilerReads) {
+    const tool::Outcome r = tool::run(tool::kTool + " content ops");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> words;
+    for (const texgen::OperatorInfo& op : texgen::kOperators)
+        if (op.name) words.push_back(std::string("  ") + op.name + " ");
+    for (const tool::NameTable* table : {&tool::kObjectKinds, &tool::kModifierTypes,
+                                         &tool::kReplicatorModes, &tool::kBlendModes,
+                                         &tool::kNormalModes, &tool::kActionTypes})
+        for (int i = 0; i < table->count; ++i)
+            words.push_back(std::string("  ") + table->entries[i].name + " ");
+    for (const std::string& w : words) EXPECT_NE(r.output.find(w), std::string::npos) << w;
 }
 
 TEST(ContentSource, CountLimitsAreRejectedAtTheFirstItemTooMany) {

@@ -168,8 +168,8 @@ void writeVideoFrame(VideoEncoder& encoder, const uint8_t* bgra, size_t bytes) {
             encoder.frames = -1;
             const int status = waitFor(encoder.pid);
             encoder.pid = -1;
-            fail("ffmpeg stopped before the last frame (exit status " + std::to_string(status) +
-                 ")");
+            fail(encoder.name + ": ffmpeg stopped before the last frame (exit status " +
+                 std::to_string(status) + ")");
         }
         bgra += n;
         bytes -= size_t(n);
@@ -183,7 +183,8 @@ void closeVideoEncoder(VideoEncoder& encoder) {
     encoder.pid = -1;
     if (encoder.audio >= 0) close(encoder.audio);
     encoder.audio = -1;
-    if (status != 0) fail("ffmpeg failed (exit status " + std::to_string(status) + ")");
+    if (status != 0)
+        fail(encoder.name + ": ffmpeg failed (exit status " + std::to_string(status) + ")");
 }
 
 }  // namespace tool

@@ -51,6 +51,7 @@ VideoResult exportVideo(const ShowData& data, const VideoSettings& s) {
         renderSongSpan(data.song(), audioFrameOf(first, s.fps), audioFrameOf(end, s.fps));
 
     VideoEncoder encoder;
+    encoder.name = s.output;
     openVideoEncoder(encoder, output.writtenPath(), s.width, s.height, s.fps, pcm);
     const double start = now();
     FrameGrid grid;
