@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "cli.h"
 
@@ -53,6 +55,11 @@ void catchStopSignals() {
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    // An exception nobody catches (out of memory) ends the run as a failure does.
+    std::set_terminate([] {
+        removeUncommittedOutputs();
+        std::abort();
+    });
 }
 
 mode_t creationMode() {
