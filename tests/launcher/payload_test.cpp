@@ -100,6 +100,9 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
     };
     Bytes badProperties = good;
     badProperties[0] = 225;
+    Bytes wideLiterals = good;
+    wideLiterals[0] = 2 * 45 + 5;  // lc 5, lp 0, pb 2: liblzma takes lc + lp up to 4
+
     Bytes unpatchedXz = xzStream(dir, scriptPlayer());
     for (int i = 5; i < 13; ++i) unpatchedXz[i] = 0xFF;
     struct Case {
@@ -118,6 +121,7 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
         {withSize(launcher::kMaxPlayerSize + 1), "implausible player size"},
         {withSize(0xFFFFFFF0u), "implausible player size"},
         {badProperties, "properties byte is invalid"},
+        {wideLiterals, "compression properties are not supported"},
     };
     for (const Case& c : cases) {
         Bytes out{1, 2, 3};
