@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "files.h"
 #include "png.h"
 #include "shell/palette_image.h"
 
@@ -48,7 +49,7 @@ std::vector<uint8_t> resample(const std::vector<uint8_t>& rgba, int size) {
 
 int main(int argc, char** argv) {
     if (argc < 4) tool::fail("usage: riziviz-icon ICON.txt DIR N...");
-    const std::vector<uint8_t> text = tool::readFile(argv[1]);
+    const std::vector<uint8_t> text = tool::readFile(argv[1], tool::kMaxSourceBytes);
     std::vector<uint8_t> rgba(kIconSize * kIconSize * 4);
     if (!shell::decodePaletteImage(reinterpret_cast<const char*>(text.data()), text.size(),
                                    kIconSize, kIconSize, rgba.data()))
@@ -61,8 +62,10 @@ int main(int argc, char** argv) {
             std::filesystem::path(argv[2]) / (side + "x" + side) / "apps";
         std::error_code error;
         std::filesystem::create_directories(dir, error);
-        if (error) tool::fail("cannot create " + dir.string() + ": " + error.message());
-        tool::writePngBgra((dir / "riziviz.png").string(), resample(rgba, size).data(), size, size);
+        if (error) tool::fail(dir.string() + ": " + error.message());
+        tool::OutputFile png((dir / "riziviz.png").string());
+        tool::writePngBgra(png, resample(rgba, size).data(), size, size);
+        png.commit();
     }
     return 0;
 }

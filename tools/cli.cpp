@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "files.h"
 
 namespace tool {
 
@@ -19,13 +19,13 @@ std::string Args::get(const std::string& name, const std::string& fallback) cons
     return it == options.end() ? fallback : it->second;
 }
 
-double Args::number(const std::string& name, double fallback) const {
+double Args::seconds(const std::string& name, double fallback) const {
     auto it = options.find(name);
     if (it == options.end()) return fallback;
     char* end = nullptr;
     const double v = std::strtod(it->second.c_str(), &end);
     if (end == it->second.c_str() || *end)
-        fail("--" + name + " needs a number, not '" + it->second + "'");
+        fail("--" + name + " needs a number of seconds, not '" + it->second + "'");
     return v;
 }
 
@@ -49,6 +49,7 @@ Args parseArgs(int argc, char** argv, int first, std::initializer_list<const cha
         std::exit(0);
     }
     Args args;
+    args.command = argv[0];
     auto isIn = [](const std::string& name, std::initializer_list<const char*> list) {
         for (const char* n : list)
             if (name == n) return true;
@@ -71,14 +72,22 @@ Args parseArgs(int argc, char** argv, int first, std::initializer_list<const cha
         if (name == "o") name = "output";
         if (isIn(name, valueOptions) || name == "output") {
             if (!inlineValue) {
-                if (i + 1 >= argc) fail("--" + name + " needs a value");
+                // An option word where the value should be: the value was left out.
+                const auto isOption = [&](const char* next) {
+                    const std::string n = std::string(next).substr(next[1] == '-' ? 2 : 1);
+                    return next[0] == '-' && (n == "o" || isIn(n, valueOptions) ||
+                                              isIn(n, flagOptions) || n == "output");
+                };
+                if (i + 1 >= argc || isOption(argv[i + 1]))
+                    fail("--" + name + " needs a value (see riziviz-tool " + args.command +
+                         " --help)");
                 value = argv[++i];
             }
             args.options[name] = value;
         } else if (isIn(name, flagOptions) && !inlineValue) {
             args.flags.push_back(name);
         } else {
-            fail("unknown option " + word + " (see --help)");
+            fail("unknown option " + word + " (see riziviz-tool " + args.command + " --help)");
         }
     }
     return args;
@@ -86,39 +95,26 @@ Args parseArgs(int argc, char** argv, int first, std::initializer_list<const cha
 
 void fail(const std::string& message) {
     std::fprintf(stderr, "riziviz-tool: %s\n", message.c_str());
+    removeUncommittedOutputs();
     std::exit(1);
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail("cannot read " + path);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+std::string unexpectedArgument(const Args& args, size_t allowed) {
+    if (args.positional.size() <= allowed) return "";
+    return "unexpected argument '" + args.positional[allowed] + "'";
 }
 
-void writeFile(const std::string& path, const void* data, size_t size) {
-    std::ofstream out(path, std::ios::binary);
-    if (!out) fail("cannot write " + path);
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    if (!out) fail("cannot write " + path);
-}
-
-int usageStatus(const Args& args, const char* usage, bool wellFormed) {
+int usageStatus(const Args& args, const char* usage, const std::string& problem) {
     if (args.flag("help")) {
         std::printf("%s", usage);
         return 0;
     }
-    if (!wellFormed) {
-        std::fprintf(stderr, "%s", usage);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "riziviz-tool %s: %s\n(riziviz-tool %s --help shows the options)\n",
+                     args.command.c_str(), problem.c_str(), args.command.c_str());
         return 1;
     }
     return -1;
-}
-
-void writeTextOutput(const Args& args, const std::string& text) {
-    if (args.has("output"))
-        writeFile(args.get("output"), text.data(), text.size());
-    else
-        std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace tool

@@ -1,4 +1,4 @@
-// Command-line plumbing shared by the tools: options, errors, file I/O.
+// Command-line plumbing shared by the tools: options and errors.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 namespace tool {
 
 struct Args {
+    std::string command;  // for messages: "frame", "content", ...
     std::vector<std::string> positional;
     std::map<std::string, std::string> options;  // --name value
     std::vector<std::string> flags;              // --name
@@ -17,7 +18,7 @@ struct Args {
     bool flag(const std::string& name) const;
     bool has(const std::string& name) const { return options.count(name) != 0; }
     std::string get(const std::string& name, const std::string& fallback = "") const;
-    double number(const std::string& name, double fallback) const;
+    double seconds(const std::string& name, double fallback) const;
     long integer(const std::string& name, long fallback) const;
 };
 
@@ -27,17 +28,17 @@ struct Args {
 Args parseArgs(int argc, char** argv, int first, std::initializer_list<const char*> valueOptions,
                std::initializer_list<const char*> flagOptions);
 
+// "unexpected argument 'X'" for the first positional argument beyond `allowed`,
+// else "".
+std::string unexpectedArgument(const Args& args, size_t allowed);
+
 // The common start of a command: with --help the usage goes to standard output
-// (status 0); a command line that is not `wellFormed` gets it on standard error
-// (status 1). Returns -1 when the command should go on.
-int usageStatus(const Args& args, const char* usage, bool wellFormed);
+// (status 0); a `problem` with the command line is named on standard error with a
+// pointer to --help (status 1). Returns -1 when the command should go on.
+int usageStatus(const Args& args, const char* usage, const std::string& problem);
 
-// Prints "riziviz-tool: message" on stderr and exits with status 1.
+// Prints "riziviz-tool: message" on stderr, removes the outputs not yet complete
+// and exits with status 1.
 [[noreturn]] void fail(const std::string& message);
-
-std::vector<uint8_t> readFile(const std::string& path);
-void writeFile(const std::string& path, const void* data, size_t size);
-// Text to --output when given, else to standard output.
-void writeTextOutput(const Args& args, const std::string& text);
 
 }  // namespace tool

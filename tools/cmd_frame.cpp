@@ -6,6 +6,7 @@
 #include "capture/show_runner.h"
 #include "cli.h"
 #include "content/scene_database.h"
+#include "files.h"
 
 namespace tool {
 
@@ -33,14 +34,24 @@ int runFrame(int argc, char** argv) {
         parseArgs(argc, argv, 1, {"time", "scene", "camera", "size", "fps", "content"}, {"help"});
     const bool atTime = args.has("time");
     const bool ofScene = args.has("scene") || args.has("camera");
-    const bool wellFormed = args.has("output") && args.positional.empty() && atTime != ofScene &&
-                            (!ofScene || (args.has("scene") && args.has("camera")));
-    if (const int status = usageStatus(args, kUsage, wellFormed); status >= 0) return status;
+    std::string problem = unexpectedArgument(args, 0);
+    if (!args.has("output"))
+        problem = "missing -o FILE.png";
+    else if (atTime && ofScene)
+        problem = "give --time or --scene and --camera, not both";
+    else if (!atTime && !ofScene)
+        problem = "missing --time S (or --scene S --camera C)";
+    else if (ofScene && !args.has("camera"))
+        problem = "--scene needs --camera C";
+    else if (ofScene && !args.has("scene"))
+        problem = "--camera needs --scene S";
+    if (const int status = usageStatus(args, kUsage, problem); status >= 0) return status;
+    OutputFile output(args.get("output"));
     int width = 800, height = 600;
     if (args.has("size")) parseSize(args.get("size"), width, height);
     const ShowData data = readShowData(args.get("content"), "");
     if (atTime) {
-        const double seconds = args.number("time", 0.0);
+        const double seconds = args.seconds("time", 0.0);
         if (!(seconds >= 0 && seconds <= 24 * 3600.0))
             fail("--time must lie between 0 and 24 hours");
         FrameGrid grid;
@@ -58,7 +69,8 @@ int runFrame(int argc, char** argv) {
         loadShow(data, nullptr, width, height, gfx::D3DMULTISAMPLE_NONE);
         drawSceneFrame(int(sceneIndex), int(camera));
     }
-    writeFramePng(args.get("output"));
+    writeFramePng(output);
+    output.commit();
     unloadShow();
     return 0;
 }

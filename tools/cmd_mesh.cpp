@@ -10,6 +10,7 @@
 #include "capture/show_runner.h"
 #include "cli.h"
 #include "content/scene_database.h"
+#include "files.h"
 #include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/shape_kinds.h"
@@ -115,10 +116,10 @@ void buildObject(int index) {
     mesh::buildObjectMesh();
 }
 
-void writeRaw(const std::string& path) {
+void writeRaw(OutputFile& output) {
     static_assert(std::endian::native == std::endian::little, "records are written as in memory");
-    writeFile(path, mesh::builder.meshVertices,
-              size_t(mesh::builder.meshVertexCount) * sizeof(mesh::MeshVertex));
+    output.write(mesh::builder.meshVertices,
+                 size_t(mesh::builder.meshVertexCount) * sizeof(mesh::MeshVertex));
 }
 
 template <typename... Values>
@@ -131,7 +132,7 @@ void appendLine(std::string& out, const char* format, Values... values) {
 // The vertices as the builder stores them: x right, y away from the camera, z down
 // the screen. The builder's corner order makes (B - A) x (C - A) point the way the
 // normals do, so readers orient the faces as the lighting does.
-void writeObj(const std::string& path, int index, const Request& r) {
+void writeObj(OutputFile& output, int index, const Request& r) {
     const mesh::MeshVertex* v = mesh::builder.meshVertices;
     const int count = mesh::builder.meshVertexCount;
     const content::ObjectRecord& o = scene.objects[r.sceneIndex][index];
@@ -152,7 +153,7 @@ void writeObj(const std::string& path, int index, const Request& r) {
     for (int i = 1; i + 2 <= count; i += 3)
         appendLine(out, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", i, i, i, i + 1, i + 1, i + 1, i + 2,
                    i + 2, i + 2);
-    writeFile(path, out.data(), out.size());
+    output.write(out.data(), out.size());
 }
 
 }  // namespace
@@ -162,17 +163,25 @@ int runMesh(int argc, char** argv) {
         parseArgs(argc, argv, 1, {"scene", "object", "time", "camera", "content", "obj", "raw"},
                   {"all", "help"});
     const bool all = args.flag("all");
-    const bool usable = args.positional.empty() && !args.has("output") && args.has("scene") &&
-                        all != args.has("object") && args.has("obj") != args.has("raw") &&
-                        !(all && args.has("raw"));
-    if (const int status = usageStatus(args, kUsage, usable); status >= 0) return status;
+    std::string problem = unexpectedArgument(args, 0);
+    if (args.has("output"))
+        problem = "mesh writes to --obj or --raw, not -o";
+    else if (!args.has("scene"))
+        problem = "missing --scene S";
+    else if (all == args.has("object"))
+        problem = all ? "give --object O or --all, not both" : "missing --object O (or --all)";
+    else if (args.has("obj") == args.has("raw"))
+        problem = args.has("obj") ? "give --obj or --raw, not both" : "missing --obj or --raw";
+    else if (all && args.has("raw"))
+        problem = "--all writes OBJ files only (--obj DIR)";
+    if (const int status = usageStatus(args, kUsage, problem); status >= 0) return status;
     Request r;
     r.sceneIndex = int(rangedInteger(args, "scene", 0, content::kSceneCount - 1));
     if (args.has("camera"))
         r.camera = int(rangedInteger(args, "camera", 0, content::kCameraCount - 1));
     if (args.has("time")) {
         r.timed = true;
-        r.seconds = args.number("time", 0);
+        r.seconds = args.seconds("time", 0);
         if (!(r.seconds >= 0 && r.seconds <= kMaxSeconds))
             fail("--time " + args.get("time") + " is outside 0.." +
                  std::to_string(int(kMaxSeconds)) + " seconds");
@@ -185,8 +194,9 @@ int runMesh(int argc, char** argv) {
         const std::string dir = args.get("obj");
         std::error_code error;
         std::filesystem::create_directories(dir, error);
-        if (error) fail("cannot create " + dir + ": " + error.message());
-        int written = 0;
+        if (error) fail(dir + ": " + error.message());
+        // Every file complete before any is renamed into place: a failure leaves none.
+        std::vector<std::unique_ptr<OutputFile>> files;
         for (int i = 0; i < objectCount; ++i) {
             const content::ObjectRecord& o = scene.objects[r.sceneIndex][i];
             if (!kindDrawn(o) || hiddenMarker(o)) continue;
@@ -194,10 +204,12 @@ int runMesh(int argc, char** argv) {
             if (mesh::builder.meshVertexCount == 0) continue;
             char name[32];
             std::snprintf(name, sizeof name, "/object_%03d.obj", i);
-            writeObj(dir + name, i, r);
-            ++written;
+            files.push_back(std::make_unique<OutputFile>(dir + name));
+            writeObj(*files.back(), i, r);
         }
-        std::printf("%d objects of scene %d written to %s\n", written, r.sceneIndex, dir.c_str());
+        for (const auto& f : files) f->commit();
+        std::printf("%zu objects of scene %d written to %s\n", files.size(), r.sceneIndex,
+                    dir.c_str());
     } else {
         if (objectCount == 0) fail("scene " + std::to_string(r.sceneIndex) + " has no objects");
         const int index = int(rangedInteger(args, "object", 0, objectCount - 1));
@@ -210,10 +222,12 @@ int runMesh(int argc, char** argv) {
         if (mesh::builder.meshVertexCount == 0)
             fail(which + " builds no triangles (grid " + std::to_string(o.columns) + " x " +
                  std::to_string(o.rows) + ")");
+        OutputFile output(args.get(args.has("raw") ? "raw" : "obj"));
         if (args.has("raw"))
-            writeRaw(args.get("raw"));
+            writeRaw(output);
         else
-            writeObj(args.get("obj"), index, r);
+            writeObj(output, index, r);
+        output.commit();
     }
     unloadShow();
     return 0;

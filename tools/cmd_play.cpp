@@ -152,13 +152,13 @@ std::filesystem::file_time_type modified(const std::string& path) {
 int runPlay(int argc, char** argv) {
     const Args args = parseArgs(argc, argv, 1, {"from", "size", "content", "watch", "song"},
                                 {"help", "windowed", "loop"});
-    if (const int status = usageStatus(
-            args, kUsage, args.positional.empty() && !(args.has("content") && args.has("watch")));
-        status >= 0)
-        return status;
+    const std::string problem = args.has("content") && args.has("watch")
+                                    ? "give --content or --watch, not both"
+                                    : unexpectedArgument(args, 0);
+    if (const int status = usageStatus(args, kUsage, problem); status >= 0) return status;
     Player player;
     if (args.has("size")) parseSize(args.get("size"), player.width, player.height);
-    const double fromMs = args.number("from", 0.0) * 1000.0;
+    const double fromMs = args.seconds("from", 0.0) * 1000.0;
     if (!(fromMs >= 0 && fromMs <= kShowEndMs)) fail("--from must lie between 0 and 138 seconds");
     const bool windowed = args.flag("windowed"), loop = args.flag("loop");
     const std::string watched = args.get("watch");

@@ -73,13 +73,13 @@ std::string timeLabel(uint32_t ms) {
 int runSheet(int argc, char** argv) {
     const Args args = parseArgs(
         argc, argv, 1, {"every", "size", "columns", "from", "to", "fps", "content"}, {"help"});
-    if (const int status = usageStatus(args, kUsage, args.has("output") && args.positional.empty());
-        status >= 0)
-        return status;
+    const std::string problem =
+        args.has("output") ? unexpectedArgument(args, 0) : "missing -o FILE.png";
+    if (const int status = usageStatus(args, kUsage, problem); status >= 0) return status;
     int width = 240, height = 180;
     if (args.has("size")) parseSize(args.get("size"), width, height);
-    const double every = args.number("every", 10.0);
-    const double from = args.number("from", 0.0), to = args.number("to", kShowEndSeconds);
+    const double every = args.seconds("every", 10.0);
+    const double from = args.seconds("from", 0.0), to = args.seconds("to", kShowEndSeconds);
     const long columns = args.integer("columns", 5);
     FrameGrid grid;
     grid.fps = int(args.integer("fps", 60));
@@ -102,6 +102,8 @@ int runSheet(int argc, char** argv) {
         for (int x = 0; x < sheet.width; ++x) sheet.put(x, y, kBackground);
 
     const ShowData data = readShowData(args.get("content"), "");
+    // The place is checked before the frames are drawn.
+    OutputFile output(args.get("output"));
     loadShow(data, nullptr, width, height, gfx::D3DMULTISAMPLE_NONE);
     startShow();
     std::vector<uint8_t> frame;
@@ -118,7 +120,8 @@ int runSheet(int argc, char** argv) {
                  top + height + kMargin / 2);
     }
     unloadShow();
-    writePngBgra(args.get("output"), sheet.bgra.data(), sheet.width, sheet.height, false);
+    writePngBgra(output, sheet.bgra.data(), sheet.width, sheet.height, false);
+    output.commit();
     std::printf("%ld frames written to %s\n", count, args.get("output").c_str());
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "cli.h"
 #include "content/show_data.h"
+#include "files.h"
 #include "progress.h"
 #include "source/lexer.h"
 #include "source/song_names.h"
@@ -45,11 +46,6 @@ void printUnits() {
     }
 }
 
-std::string readText(const std::string& path) {
-    const std::vector<uint8_t> bytes = readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Silences the listed tracks: they play a rest pattern added for them.
 void muteTracks(SongTablesData& song, const std::string& list) {
     const size_t rest = song.notePatterns.size() / synth::kRowsPerPattern;
@@ -73,7 +69,7 @@ void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-void writeWav(const std::string& path, const uint8_t* pcm, uint32_t bytes) {
+void writeWav(OutputFile& output, const uint8_t* pcm, uint32_t bytes) {
     std::vector<uint8_t> file;
     file.reserve(44 + size_t(bytes));
     file.insert(file.end(), {'R', 'I', 'F', 'F'});
@@ -89,11 +85,11 @@ void writeWav(const std::string& path, const uint8_t* pcm, uint32_t bytes) {
     file.insert(file.end(), {'d', 'a', 't', 'a'});
     putLe(file, bytes, 4);
     file.insert(file.end(), pcm, pcm + bytes);
-    writeFile(path, file.data(), file.size());
+    output.write(file.data(), file.size());
+    output.commit();
 }
 
 int renderWav(const Args& args) {
-    if (!args.has("output")) fail("song wav needs -o FILE.wav");
     SongTablesData song;
     if (args.has("song")) {
         song = readSongDirectory(args.get("song"));
@@ -108,6 +104,8 @@ int renderWav(const Args& args) {
         song.delayLengths.assign(t.delayLengths, t.delayLengths + t.delayLengthsSize);
     }
     if (args.has("mute")) muteTracks(song, args.get("mute"));
+    // The place is checked before the song is rendered.
+    OutputFile output(args.get("output"));
 
     synth::synth = synth::Synth{};
     synth::clearDelayPool();
@@ -123,8 +121,23 @@ int renderWav(const Args& args) {
     }
     render.join();
     progress.finish();
-    writeWav(args.get("output"), synth::songBuffer, synth::kSongBytes);
+    writeWav(output, synth::songBuffer, synth::kSongBytes);
     return 0;
+}
+
+std::string problemOf(const Args& args) {
+    const std::string action = args.positional.empty() ? "" : args.positional[0];
+    if (action.empty()) return "missing the action: build, check, dump or wav";
+    if (action == "wav")
+        return args.has("output") ? unexpectedArgument(args, 1) : "missing -o FILE.wav";
+    if (action != "build" && action != "check" && action != "dump")
+        return "unknown action '" + action + "' (build, check, dump or wav)";
+    if (args.positional.size() < 2)
+        return "song " + action + " needs a " + (action == "dump" ? "DIR" : "SRC");
+    if (const std::string extra = unexpectedArgument(args, 2); !extra.empty()) return extra;
+    if (action == "build" && !args.has("output")) return "missing -o DIR";
+    if (action == "check" && args.has("output")) return "song check writes nothing; drop -o";
+    return "";
 }
 
 }  // namespace
@@ -136,29 +149,23 @@ int runSong(int argc, char** argv) {
         printUnits();
         return 0;
     }
-    const std::string action = args.positional.empty() ? "" : args.positional[0];
+    if (const int status = usageStatus(args, kUsage, problemOf(args)); status >= 0) return status;
+    const std::string& action = args.positional[0];
     try {
-        if (action == "wav" && args.positional.size() == 1) return renderWav(args);
-        if (args.positional.size() != 2 ||
-            (action != "build" && action != "check" && action != "dump")) {
-            std::fprintf(stderr, "%s", kUsage);
-            return 1;
-        }
+        if (action == "wav") return renderWav(args);
         const std::string& input = args.positional[1];
         if (action == "build") {
-            if (!args.has("output")) fail("song build needs -o DIR");
-            writeSongDirectory(compileSong(readText(input), input), args.get("output"));
+            writeSongDirectory(compileSong(readSourceText(input), input), args.get("output"));
         } else if (action == "check") {
-            checkSong(parseSong(readText(input), input), input);
+            checkSong(parseSong(readSourceText(input), input), input);
             std::printf("%s: ok\n", input.c_str());
         } else {
             const SongSource song = decodeSong(readSongDirectory(input), input);
             checkSong(song, input);
-            writeTextOutput(args, writeSong(song));
+            writeTextOutput(args.get("output"), writeSong(song));
         }
     } catch (const SourceError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        fail(e.what());
     }
     return 0;
 }

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "capture/show_runner.h"
 #include "cli.h"
 #include "content/loader.h"
 #include "content/show_data.h"
+#include "files.h"
 #include "gfx/device.h"
 #include "gfx/engine_device.h"
 #include "png.h"
@@ -25,14 +27,12 @@ const char kUsage[] =
 
 int runTextures(int argc, char** argv) {
     const Args args = parseArgs(argc, argv, 1, {"content"}, {"help"});
-    if (const int status = usageStatus(args, kUsage, args.has("output") && args.positional.empty());
-        status >= 0)
-        return status;
-    std::vector<uint8_t> file;
-    if (args.has("content")) {
-        file = readFile(args.get("content"));
+    const std::string problem = args.has("output") ? unexpectedArgument(args, 0) : "missing -o DIR";
+    if (const int status = usageStatus(args, kUsage, problem); status >= 0) return status;
+    const ShowData data = readShowData(args.get("content"), "");
+    if (!data.contentFile.empty()) {
         content::ContentBlob blob;
-        if (!content::openBlobFile(file.data(), file.size(), blob))
+        if (!content::openBlobFile(data.contentFile.data(), data.contentFile.size(), blob))
             fail(args.get("content") + " is not a content blob file");
         content::useContent(blob);
     } else {
@@ -41,7 +41,7 @@ int runTextures(int argc, char** argv) {
     const std::string dir = args.get("output");
     std::error_code error;
     std::filesystem::create_directories(dir, error);
-    if (error) fail("cannot create " + dir + ": " + error.message());
+    if (error) fail(dir + ": " + error.message());
 
     std::unique_ptr<gfx::Device> device = gfx::createStateOnlyDevice();
     gfx::engineDevice = device.get();
@@ -49,17 +49,19 @@ int runTextures(int argc, char** argv) {
     content::loadBuiltInFont();
     content::loadContent();
 
-    int written = 0;
+    // Every file complete before any is renamed into place: a failure leaves none.
+    std::vector<std::unique_ptr<OutputFile>> files;
     for (int slot = 0; slot < texgen::kSlotCount; ++slot) {
         const gfx::Texture* t = texgen::gen.textureSlots[slot];
         if (!t) continue;
         char name[32];
         std::snprintf(name, sizeof name, "/slot_%03d.png", slot);
-        writePngBgra(dir + name, t->pixels(), int(t->width()), int(t->height()));
-        ++written;
+        files.push_back(std::make_unique<OutputFile>(dir + name));
+        writePngBgra(*files.back(), t->pixels(), int(t->width()), int(t->height()));
     }
+    for (const auto& f : files) f->commit();
     gfx::engineDevice = nullptr;
-    std::printf("%d textures written to %s\n", written, dir.c_str());
+    std::printf("%zu textures written to %s\n", files.size(), dir.c_str());
     return 0;
 }
 

@@ -29,15 +29,15 @@ const char kUsage[] =
 int runVideo(int argc, char** argv) {
     const Args args = parseArgs(argc, argv, 1,
                                 {"size", "fps", "from", "to", "msaa", "content", "song"}, {"help"});
-    if (const int status = usageStatus(args, kUsage, args.has("output") && args.positional.empty());
-        status >= 0)
-        return status;
+    const std::string problem =
+        args.has("output") ? unexpectedArgument(args, 0) : "missing -o FILE.mp4";
+    if (const int status = usageStatus(args, kUsage, problem); status >= 0) return status;
     VideoSettings settings;
     settings.output = args.get("output");
     if (args.has("size")) parseSize(args.get("size"), settings.width, settings.height);
     settings.fps = int(args.integer("fps", 60));
-    settings.from = args.number("from", 0.0);
-    settings.to = args.number("to", kShowEndSeconds);
+    settings.from = args.seconds("from", 0.0);
+    settings.to = args.seconds("to", kShowEndSeconds);
     const long samples = args.integer("msaa", 0);
     if (samples != 0 && (samples < 2 || samples > 16)) fail("--msaa takes 2 to 16 samples");
     settings.samples = int(samples);

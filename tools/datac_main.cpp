@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli.h"
+#include "files.h"
 #include "source/content_source.h"
 #include "source/font_compiler.h"
 #include "source/lexer.h"
@@ -16,24 +16,18 @@
 namespace {
 
 int compileContentSource(const char* source, const char* output) {
-    const std::vector<uint8_t> text = tool::readFile(source);
-    const std::vector<uint8_t> blob =
-        tool::compileContent(std::string(text.begin(), text.end()), source);
+    const std::vector<uint8_t> blob = tool::compileContent(tool::readSourceText(source), source);
     tool::writeFile(output, blob.data(), blob.size());
     return 0;
 }
 
 int compileSongSource(const char* source, const char* outputDir) {
-    const std::vector<uint8_t> text = tool::readFile(source);
-    tool::writeSongDirectory(tool::compileSong(std::string(text.begin(), text.end()), source),
-                             outputDir);
+    tool::writeSongDirectory(tool::compileSong(tool::readSourceText(source), source), outputDir);
     return 0;
 }
 
 int compileFontSource(const char* source, const char* output) {
-    const std::vector<uint8_t> text = tool::readFile(source);
-    const std::vector<uint8_t> font =
-        tool::compileFont(std::string(text.begin(), text.end()), source);
+    const std::vector<uint8_t> font = tool::compileFont(tool::readSourceText(source), source);
     tool::writeFile(output, font.data(), font.size());
     return 0;
 }

@@ -19,9 +19,11 @@ std::string lzmaFailure(lzma_ret ret) {
         case LZMA_MEM_ERROR:
             return "out of memory while unpacking the player";
         case LZMA_OPTIONS_ERROR:
+        case LZMA_PROG_ERROR:  // liblzma's answer to lc + lp above 4
             return "the payload's compression properties are not supported";
         case LZMA_DATA_ERROR:
             return "the payload is damaged (corrupt compressed data)";
+        case LZMA_OK:  // the input ended with the decoder still wanting more
         case LZMA_BUF_ERROR:
             return "the payload is truncated";
         default:

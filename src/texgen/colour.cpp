@@ -73,22 +73,29 @@ void channelScale(OperatorRecord& op) {
     mapColour(op, table);
 }
 
+void hueWheelIndices(int hue, int index[3]) {
+    const int h = 255 - hue;
+    index[0] = h;
+    index[1] = int(h + 85.33333333333333);
+    if (index[1] > 255) index[1] -= 255;
+    index[2] = int(h + 170.66666666666666);
+    if (index[2] > 255) index[2] -= 255;
+}
+
 void hueRotate(OperatorRecord& op) {
     const int* a = op.opArgs;
     // Weights around the wheel: a ramp up, a plateau of 252, a ramp down. The last
-    // four entries, which hues 252..255 read, stay 0 like the run before them.
+    // four entries, which hue arguments 0..3, 85..88 and 170..173 read, stay 0 like
+    // the run before them.
     double hueWheel[256] = {};
     for (int i = 42; i < 84; ++i) hueWheel[i] = 6 * (i - 42);
     for (int i = 84; i < 168; ++i) hueWheel[i] = 252;
     for (int i = 168; i < 210; ++i) hueWheel[i] = 252 - 6 * (i - 168);
-    const int h = 255 - a[0];
-    int i1 = int(h + 85.33333333333333);
-    if (i1 > 255) i1 -= 255;
-    int i2 = int(h + 170.66666666666666);
-    if (i2 > 255) i2 -= 255;
-    const double w0 = hueWheel[h];
-    const double w1 = hueWheel[i1];
-    const double w2 = hueWheel[i2];
+    int index[3];
+    hueWheelIndices(a[0], index);
+    const double w0 = hueWheel[index[0]];
+    const double w1 = hueWheel[index[1]];
+    const double w2 = hueWheel[index[2]];
     const int bias = 2 * a[1] - 256;
     const int gain = 4 * a[2];
     // Every weight is a multiple of 6, so each weighted sum s is an exact integer

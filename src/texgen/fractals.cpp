@@ -30,16 +30,20 @@ constexpr int kMaxPixels = 32;
 // Steps between the tests whether a block is done.
 constexpr int kLeg = 8;
 
-template <int W>
-[[gnu::always_inline]] inline void roundToSingle(Doubles<W>& v) {
-    v = __builtin_convertvector(__builtin_convertvector(v, Floats<W>), Doubles<W>);
-}
-
 // The generic form widens the floats back in two halves; one instruction does it whole.
 // Not forced inline: it can be inlined only once the kernel sits in its 512-bit caller.
-template <>
-[[gnu::target("avx512f")]] inline void roundToSingle<8>(Doubles<8>& v) {
+[[gnu::target("avx512f")]] inline void roundToSingleWide(Doubles<8>& v) {
     v = _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, v));
+}
+
+// A branch rather than a specialisation for 8 lanes: clang gives a specialisation
+// the template's forced inlining and then refuses it outside 512-bit code.
+template <int W>
+[[gnu::always_inline]] inline void roundToSingle(Doubles<W>& v) {
+    if constexpr (W == 8)
+        roundToSingleWide(v);
+    else
+        v = __builtin_convertvector(__builtin_convertvector(v, Floats<W>), Doubles<W>);
 }
 
 // Adds to `bits` the bits in which a and b differ.

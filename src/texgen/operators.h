@@ -61,6 +61,10 @@ void opaque(OperatorRecord& op);
 void invert(OperatorRecord& op);
 void channelScale(OperatorRecord& op);
 void hueRotate(OperatorRecord& op);
+// The three hue-wheel entries hueRotate weighs for hue argument `hue`. Entries
+// from kHueWheelSetEntries on hold no weight of their own (they stay 0).
+constexpr int kHueWheelSetEntries = 252;
+void hueWheelIndices(int hue, int index[3]);
 void sineColour(OperatorRecord& op);
 
 // The scene capture operator lives with the renderer (it draws a frame).

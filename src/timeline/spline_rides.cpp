@@ -89,10 +89,9 @@ void getObjectSpline(const content::EventAction& action) {
 
 void getCameraSpline(const content::EventAction& action) {
     const int first = action.param0;
-    const int span = std::abs(action.param1 - first);
-    if (span > kMaxSplineSegments) return;
+    if (!cameraSplineFits(first, action.param1)) return;
     SplineSlot& slot = state.splineSlots[action.param2];
-    const int n = span + 3;
+    const int n = std::abs(action.param1 - first) + 3;
     slot.count = uint8_t(n);
     for (int k = 0; k < n; ++k) {
         // Outer points repeat the first and the last camera; the run counts upward

@@ -13,6 +13,12 @@ constexpr int kSplineSlotCount = 256;
 constexpr int kSplinePoints = 64;  // control points per slot
 constexpr int kMaxSplineSegments = kSplinePoints - 3;
 
+// A camera path from `first` to `last` takes |last - first| + 3 points; a longer
+// run does not fit a slot and the action does nothing.
+inline bool cameraSplineFits(int first, int last) {
+    return (last > first ? last - first : first - last) <= kMaxSplineSegments;
+}
+
 struct CameraSlide {
     int32_t active;
     uint8_t fromCamera;

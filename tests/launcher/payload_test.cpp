@@ -100,6 +100,9 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
     };
     Bytes badProperties = good;
     badProperties[0] = 225;
+    Bytes wideLiterals = good;
+    wideLiterals[0] = 2 * 45 + 5;  // lc 5, lp 0, pb 2: liblzma takes lc + lp up to 4
+
     Bytes unpatchedXz = xzStream(dir, scriptPlayer());
     for (int i = 5; i < 13; ++i) unpatchedXz[i] = 0xFF;
     struct Case {
@@ -109,12 +112,16 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
     const Case cases[] = {
         {Bytes{}, "no payload"},
         {Bytes(good.begin(), good.begin() + 12), "truncated"},
+        // Cut inside the compressed data: the decoder stops wanting more input.
+        {Bytes(good.begin(), good.begin() + long(good.size() / 2)), "the payload is truncated"},
+        {Bytes(good.begin(), good.end() - 1), "the payload is truncated"},
         {unpatchedXz, "does not record the player's size"},
         {withSize(0xFFFFFFFFu), "does not record the player's size"},
         {withSize(0), "empty player"},
         {withSize(launcher::kMaxPlayerSize + 1), "implausible player size"},
         {withSize(0xFFFFFFF0u), "implausible player size"},
         {badProperties, "properties byte is invalid"},
+        {wideLiterals, "compression properties are not supported"},
     };
     for (const Case& c : cases) {
         Bytes out{1, 2, 3};

@@ -22,35 +22,14 @@
 #include "capture/show_runner.h"
 #include "capture/song_audio.h"
 #include "synth/song.h"
+#include "tool_run.h"
 
 namespace tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kTool = RIZIVIZ_BINARY_DIR "/tools/riziviz-tool";
 const std::string kSource = RIZIVIZ_SOURCE_DIR "/tests/tools/data/capture_show.rzc";
-
-std::string shellWord(const std::string& s) {
-    return "'" + s + "'";
-}
-
-struct Outcome {
-    int status;
-    std::string output;  // stdout and stderr
-};
-
-Outcome run(const std::string& command) {
-    Outcome r{-1, ""};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,7 +9,10 @@
 #include <string>
 
 #include "content/content_blob.h"
+#include "source/content_names.h"
 #include "source/lexer.h"
+#include "texgen/generator.h"
+#include "tool_run.h"
 
 namespace {
 
@@ -122,7 +125,7 @@ struct BadSource {
 
 const BadSource kBadSources[] = {
     {"texture 48\nend\n", "f.rzc:1: texture size 48 is not a multiple of 32"},
-    {"texture 8192\nend\n", "f.rzc:1: texture size 8192 is outside 32..8160"},
+    {"texture 8128\nend\n", "f.rzc:1: texture size 8128 is outside 32..8096"},
     {"texture 64\n  frobnicate 1\nend\n", "f.rzc:2: unknown operator 'frobnicate'"},
     {"texture 64\n  checker 1\nend\n", "f.rzc:2: checker takes 2 arguments, found 1"},
     {"texture 64\n  checker 1 2 3\nend\n", "f.rzc:2: checker takes 2 arguments"},
@@ -139,8 +142,10 @@ const BadSource kBadSources[] = {
     {"texture 64\n  combine 1 2 1 1 6\nend\n", "f.rzc:2: combine mode 6; the modes are 0..5"},
     {"texture 64\n  cells 7 40 3 31\nend\n",
      "f.rzc:2: cells with points 31: fewer than four points (32 = 4 x 8)"},
-    {"texture 64\n  hueRotate 3 64 64\nend\n",
-     "f.rzc:2: hueRotate hue 3 reads the wheel's unset tail; use 4..255"},
+    {"texture 64\n  hueRotate 3 64 64\nend\n", "f.rzc:2: hueRotate hue 3 reads wheel entry 252"},
+    {"texture 64\n  hueRotate 85 64 64\nend\n", "f.rzc:2: hueRotate hue 85 reads wheel entry 255"},
+    {"texture 64\n  hueRotate 173 64 64\nend\n",
+     "f.rzc:2: hueRotate hue 173 reads wheel entry 252"},
     {"texture 64\n  twirl 128 128 0 9 3\nend\n", "f.rzc:2: twirl radius 3 is 0 pixels at 64 x 64"},
     {"texture 2048\n  combine 1 20 1 1 0\nend\n",
      "f.rzc:2: combine reads layer 20; at 2048 x 2048 the stack holds layers 0..14"},
@@ -155,8 +160,8 @@ const BadSource kBadSources[] = {
      "  invert\n  invert\n  invert\n  invert\n  invert\n  invert\n  invert\n  invert\n  invert\n"
      "  invert\nend\n",
      "f.rzc:1: a 1024 x 1024 texture with 62 operators needs 64 layers; the stack holds 63"},
-    {"texture 8160\nend\n",
-     "f.rzc:1: a 8160 x 8160 texture with 0 operators needs 1 layers; the stack holds 0"},
+    {"texture 4704\n  invert\nend\n",
+     "f.rzc:1: a 4704 x 4704 texture with 1 operators needs 3 layers; the stack holds 2"},
     {"texture 32 opcount 0\n  invert\nend\n",
      "f.rzc:1: opcount 0 is only for a texture without operators"},
     {"texture 32 target kind 2\nend\n", "f.rzc:1: give either 'target' or 'kind'"},
@@ -197,15 +202,15 @@ const BadSource kBadSources[] = {
      "f.rzc:3: the chained copies need 72 modifiers; a list holds 64"},
     {"scene\n  object plane\n  replicate rowX\n  replicate rowY\nend\n",
      "f.rzc:4: the object has a replicate line already"},
-    {"event 0:00.000\n  SetScn 64\nend\n",
-     "f.rzc:2: SetScn parameter 1 (scene) is 64, not 0..63"},
+    {"event 0:00.000\n  SetScn 64\nend\n", "f.rzc:2: SetScn parameter 1 (scene) is 64, not 0..63"},
     {"event 0:00.000\n  SldObj 1 2 99 0\nend\n",
      "f.rzc:2: SldObj parameter 3 (targetScene) is 99, not 0..63"},
     {"event 0:00.000\n  GetSplCam 10 72 0\nend\n",
      "f.rzc:2: GetSplCam from camera 10 to 72 spans more than 61 cameras"},
+    {"event 0:00.000\n  GetSplCam 250 5 0\nend\n",
+     "f.rzc:2: GetSplCam from camera 250 to 5 spans more than 61 cameras"},
     {"event 0:00.000\n  SplineCam 0 0 0\nend\n", "f.rzc:2: SplineCam needs a duration"},
-    {"event 0:00.000\n  SldMat 1 2 3\nend\n",
-     "f.rzc:2: SldMat parameter 3 (reset) is 3, not 0..1"},
+    {"event 0:00.000\n  SldMat 1 2 3\nend\n", "f.rzc:2: SldMat parameter 3 (reset) is 3, not 0..1"},
     {"event 0:00.000\n  Explode 1\nend\n", "f.rzc:2: unknown action 'Explode'"},
     {"event 0:00.000\n  SetCam 1 2 3 4 5 6 7\nend\n",
      "f.rzc:2: an action has at most 6 parameters"},
@@ -228,6 +233,80 @@ TEST(ContentSource, BadSourcesAreRejectedWithFileAndLine) {
                 << "source: " << bad.text << "\nmessage: " << e.what();
         }
     }
+}
+
+// The edges of the rules the checker shares with the engine, and the largest
+// textures the layer stack holds.
+TEST(ContentSource, WhatTheEngineCanPlayCompiles) {
+    const char* sources[] = {
+        "event 0:00.000\n  GetSplCam 13 10 0\nend\n",  // runs downward: 3 segments
+        "event 0:00.000\n  GetSplCam 61 0 0\nend\n",
+        "event 0:00.000\n  GetSplCam 194 255 0\nend\n",
+        "texture 64\n  hueRotate 4 64 64\n  hueRotate 84 1 1\n  hueRotate 89 1 1\n"
+        "  hueRotate 169 1 1\n  hueRotate 174 1 1\n  hueRotate 255 1 1\nend\n",
+        "texture 8096\nend\n",
+        "texture 4672\n  invert\nend\n",
+        "texture 3264\n  cloudNoise 1 2 3\nend\n",
+    };
+    for (const char* text : sources) {
+        try {
+            const Bytes blob = tool::compileContent(text, "f.rzc");
+            EXPECT_EQ(tool::compileContent(tool::writeContent(tool::readContentBlob(blob, "b")),
+                                           "dump.rzc"),
+                      blob);
+        } catch (const tool::SourceError& e) {
+            ADD_FAILURE() << text << e.what();
+        }
+    }
+}
+
+// A blob holding a value its source cannot spell is refused by the one step every
+// reader of a blob goes through, with what is wrong.
+TEST(ContentSource, BlobsWithValuesNoSourceCanSpellAreRefused) {
+    const Bytes good = tool::compileContent(
+        "texture 32\nend\nmaterial 0 diffuse 1 1 1\nscene\n  object plane\nend\n", "a.rzc");
+    struct Change {
+        content::Section section;
+        size_t at;
+        uint8_t value;
+        const char* message;
+    };
+    const Change changes[] = {
+        {content::kTextureListsSection, 2, 0, "b: texture 0 has size code 0"},
+        {content::kTextureListsSection, 2, 254, "b: texture 0 has size code 254"},
+        {content::kMaterialsSection, 1, 64, "b: material 0 colour 64 is above 63"},
+        {content::kMaterialsSection, 12, 11, "b: material 0 stage 1 mode 11 is above 10"},
+        // The scene words: scene count, object count, then 23 columns; link is last.
+        {content::kScenesSection, 2 * (2 + 22), 3, "b: link type 3; the types are 0..2"},
+    };
+    for (const Change& c : changes) {
+        Bytes blob = good;
+        size_t size = 0;
+        const uint8_t* section = sectionOf(blob, c.section, size);
+        ASSERT_LT(c.at, size);
+        blob[size_t(section - blob.data()) + c.at] = c.value;
+        try {
+            tool::readContentBlob(blob, "b");
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const tool::SourceError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+// content ops lists the words from the tables the compiler reads them from.
+TEST(ContentSource, OpsListsEveryWordTheCompilerReads) {
+    const tool::Outcome r = tool::run(tool::kTool + " content ops");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> words;
+    for (const texgen::OperatorInfo& op : texgen::kOperators)
+        if (op.name) words.push_back(std::string("  ") + op.name + " ");
+    for (const tool::NameTable* table : {&tool::kObjectKinds, &tool::kModifierTypes,
+                                         &tool::kReplicatorModes, &tool::kBlendModes,
+                                         &tool::kNormalModes, &tool::kActionTypes})
+        for (int i = 0; i < table->count; ++i)
+            words.push_back(std::string("  ") + table->entries[i].name + " ");
+    for (const std::string& w : words) EXPECT_NE(r.output.find(w), std::string::npos) << w;
 }
 
 TEST(ContentSource, CountLimitsAreRejectedAtTheFirstItemTooMany) {

@@ -7,6 +7,7 @@
 #include "content/loader.h"
 #include "content/scene_database.h"
 #include "content/show_data.h"
+#include "files.h"
 #include "gfx/engine_device.h"
 #include "platform/random.h"
 #include "platform/ticks.h"
@@ -35,11 +36,6 @@ struct StartedShow {
 };
 StartedShow started;
 
-std::string readText(const std::string& path) {
-    const std::vector<uint8_t> bytes = readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 }  // namespace
 
 synth::SongTables ShowData::song() const {
@@ -50,9 +46,9 @@ ShowData readShowData(const std::string& contentPath, const std::string& songDir
     ShowData data;
     try {
         if (!contentPath.empty()) {
-            data.contentFile = readFile(contentPath);
+            data.contentFile = readFile(contentPath, kMaxBlobBytes);
             // The engine trusts what it loads: check first.
-            checkContent(decodeContent(data.contentFile, contentPath), contentPath);
+            readContentBlob(data.contentFile, contentPath);
         }
         if (!songDir.empty()) {
             data.songFile = readSongDirectory(songDir);
@@ -66,7 +62,7 @@ ShowData readShowData(const std::string& contentPath, const std::string& songDir
 }
 
 std::vector<uint8_t> compileContentFile(const std::string& path) {
-    return compileContent(readText(path), path);
+    return compileContent(readSourceText(path), path);
 }
 
 void parseSize(const std::string& text, int& width, int& height) {
@@ -183,10 +179,10 @@ void readFrame(std::vector<uint8_t>& bgra) {
     target->UnlockRect();
 }
 
-void writeFramePng(const std::string& path) {
+void writeFramePng(OutputFile& output) {
     std::vector<uint8_t> bgra;
     readFrame(bgra);
-    writePngBgra(path, bgra.data(), display.backBufferWidth, display.backBufferHeight, false);
+    writePngBgra(output, bgra.data(), display.backBufferWidth, display.backBufferHeight, false);
 }
 
 }  // namespace tool

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "gfx/d3d_types.h"
 #include "source/song_source.h"
 
@@ -72,7 +73,7 @@ void drawSceneFrame(int sceneIndex, int cameraIndex);
 // The frame just drawn: width x height pixels, bytes B, G, R, A, top row first.
 void readFrame(std::vector<uint8_t>& bgra);
 
-// PNG of the frame just drawn, opaque.
-void writeFramePng(const std::string& path);
+// PNG of the frame just drawn, opaque (not committed).
+void writeFramePng(OutputFile& output);
 
 }  // namespace tool

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "cli.h"
+#include "files.h"
 
 extern char** environ;
 
@@ -45,6 +46,8 @@ int waitFor(int pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;
+    // Reaped, so no longer the process to stop on failure.
+    setOutputWriterProcess(-1);
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
@@ -106,6 +109,7 @@ void openVideoEncoder(VideoEncoder& encoder, const std::string& output, int widt
                                            "-loglevel",
                                            "error",
                                            "-nostats",
+                                           "-xerror",
                                            "-y",
                                            "-f",
                                            "rawvideo",
@@ -146,6 +150,7 @@ void openVideoEncoder(VideoEncoder& encoder, const std::string& output, int widt
                                            "file:" + output};
     encoder.pid = spawn(args, fds[0], -1);
     const int spawnError = errno;
+    setOutputWriterProcess(encoder.pid);
     close(fds[0]);
     if (encoder.pid < 0) {
         close(fds[1]);
@@ -163,8 +168,8 @@ void writeVideoFrame(VideoEncoder& encoder, const uint8_t* bgra, size_t bytes) {
             encoder.frames = -1;
             const int status = waitFor(encoder.pid);
             encoder.pid = -1;
-            fail("ffmpeg stopped before the last frame (exit status " + std::to_string(status) +
-                 ")");
+            fail(encoder.name + ": ffmpeg stopped before the last frame (exit status " +
+                 std::to_string(status) + ")");
         }
         bgra += n;
         bytes -= size_t(n);
@@ -178,7 +183,8 @@ void closeVideoEncoder(VideoEncoder& encoder) {
     encoder.pid = -1;
     if (encoder.audio >= 0) close(encoder.audio);
     encoder.audio = -1;
-    if (status != 0) fail("ffmpeg failed (exit status " + std::to_string(status) + ")");
+    if (status != 0)
+        fail(encoder.name + ": ffmpeg failed (exit status " + std::to_string(status) + ")");
 }
 
 }  // namespace tool

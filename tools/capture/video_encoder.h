@@ -11,6 +11,7 @@
 namespace tool {
 
 struct VideoEncoder {
+    std::string name;  // the video's file name, for messages
     int pid = -1;
     int frames = -1;  // write end of ffmpeg's standard input
     int audio = -1;   // memory file holding the sound track
@@ -21,7 +22,8 @@ struct VideoEncoder {
 void checkVideoEncoders();
 
 // Starts ffmpeg for width x height B, G, R, A frames (top row first) at fps, with
-// `pcm` (16-bit stereo 44 100 Hz) as the sound track, writing `output`.
+// `pcm` (16-bit stereo 44 100 Hz) as the sound track, writing `output` (the
+// temporary file that becomes encoder.name).
 void openVideoEncoder(VideoEncoder& encoder, const std::string& output, int width, int height,
                       int fps, const std::vector<uint8_t>& pcm);
 void writeVideoFrame(VideoEncoder& encoder, const uint8_t* bgra, size_t bytes);

@@ -7,6 +7,7 @@
 #include "capture/song_audio.h"
 #include "capture/video_encoder.h"
 #include "cli.h"
+#include "files.h"
 #include "progress.h"
 
 namespace tool {
@@ -38,6 +39,10 @@ VideoResult exportVideo(const ShowData& data, const VideoSettings& s) {
     const int64_t end = firstFrameAtOrAfter(s.to, s.fps);
     if (end <= first) fail("no frame lies between --from and --to");
     checkVideoEncoders();
+    // The place is checked before anything is rendered. ffmpeg writes the temporary
+    // file, which becomes the video only when ffmpeg ends well; a stopped export
+    // leaves no file.
+    OutputFile output(s.output);
 
     loadShow(data, nullptr, s.width, s.height, gfx::D3DMULTISAMPLE_TYPE(s.samples));
     startShow();
@@ -46,7 +51,8 @@ VideoResult exportVideo(const ShowData& data, const VideoSettings& s) {
         renderSongSpan(data.song(), audioFrameOf(first, s.fps), audioFrameOf(end, s.fps));
 
     VideoEncoder encoder;
-    openVideoEncoder(encoder, s.output, s.width, s.height, s.fps, pcm);
+    encoder.name = s.output;
+    openVideoEncoder(encoder, output.writtenPath(), s.width, s.height, s.fps, pcm);
     const double start = now();
     FrameGrid grid;
     grid.fps = s.fps;
@@ -59,6 +65,7 @@ VideoResult exportVideo(const ShowData& data, const VideoSettings& s) {
         if (s.progress) progress.update(uint64_t(k - first + 1));
     }
     closeVideoEncoder(encoder);
+    output.commit();
     if (s.progress) progress.finish();
     unloadShow();
 

@@ -1,12 +1,6 @@
 // libFuzzer target for the content source parser and checker. Any text must be
 // either rejected with a SourceError or compiled, and a compiled blob must dump
 // and build back to the same bytes.
-//
-//   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DRIZIVIZ_FUZZ=ON
-//   cmake --build build/fuzz --target fuzz_content_source
-//   mkdir -p build/fuzz/corpus && cp data/show.rzc build/fuzz/corpus/
-//   build/fuzz/tools/fuzz/fuzz_content_source -max_total_time=300 -max_len=8192 \
-//       -dict=tools/fuzz/content_source.dict build/fuzz/corpus
 #include <cstdint>
 #include <cstdlib>
 #include <string>

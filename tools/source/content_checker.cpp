@@ -8,7 +8,9 @@
 #include "source/content_source.h"
 #include "source/lexer.h"
 #include "texgen/generator.h"
+#include "texgen/operators.h"
 #include "timeline/actions.h"
+#include "timeline/timeline.h"
 
 namespace tool {
 
@@ -87,8 +89,14 @@ void checkOperator(const SourceOperator& op, size_t n, const std::string& file) 
         fail("cells with points " + str(op.args[3]) + ": fewer than four points (32 = 4 x 8)");
     if (opName == "combine" && op.args[4] > 5)
         fail("combine mode " + str(op.args[4]) + "; the modes are 0..5");
-    if (opName == "hueRotate" && op.args[0] <= 3)
-        fail("hueRotate hue " + str(op.args[0]) + " reads the wheel's unset tail; use 4..255");
+    if (opName == "hueRotate") {
+        int index[3];
+        texgen::hueWheelIndices(op.args[0], index);
+        for (int i : index)
+            if (i >= texgen::kHueWheelSetEntries)
+                fail("hueRotate hue " + str(op.args[0]) + " reads wheel entry " + str(i) +
+                     ", which holds no weight (hues 0..3, 85..88 and 170..173 do)");
+    }
     if (opName == "twirl" && size_t(op.args[4]) * n / 256 == 0)
         fail("twirl radius " + str(op.args[4]) + " is 0 pixels at " + str(n) + " x " + str(n));
     const OperatorNeeds* needs = needsOf(op.opCode);
@@ -208,9 +216,8 @@ void checkEvents(const ContentSource& s, const std::string& file) {
                  std::strcmp(info.name, "SplineCam") == 0) &&
                 noDuration)
                 sourceError(file, a.line, std::string(info.name) + " needs a duration");
-            // The camera run counts upward from the first camera, wrapping at 256.
             if (std::strcmp(info.name, "GetSplCam") == 0 &&
-                ((a.params[1] - a.params[0]) & 255) > 61)
+                !timeline::cameraSplineFits(a.params[0], a.params[1]))
                 sourceError(file, a.line,
                             "GetSplCam from camera " + str(a.params[0]) + " to " +
                                 str(a.params[1]) + " spans more than 61 cameras");

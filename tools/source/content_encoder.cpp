@@ -228,6 +228,10 @@ ContentSource decodeContent(const std::vector<uint8_t>& file, const std::string&
         t.opCountZero = opCount == 0;
         t.kind = lists.byte();
         t.size = lists.byte() * 32;
+        if (t.size < 32 || t.size > kMaxTextureSize)
+            sourceError(name, 0,
+                        "texture " + std::to_string(src.textures.size()) + " has size code " +
+                            std::to_string(t.size / 32) + "; sizes are 1..253 (32..8096 pixels)");
         for (int k = 1; k < opCount; ++k) {
             SourceOperator op;
             op.opCode = lists.byte();
@@ -274,7 +278,18 @@ ContentSource decodeContent(const std::vector<uint8_t>& file, const std::string&
         rec.index = m;
         bool used = false;
         for (uint8_t& b : rec.bytes) used |= (b = materials.byte()) != 0;
-        if (used) src.materials.push_back(rec);
+        if (!used) continue;
+        const auto limit = [&](int at, int high, const char* what) {
+            if (rec.bytes[at] > high)
+                sourceError(name, 0,
+                            "material " + std::to_string(m) + " " + what + " " +
+                                std::to_string(rec.bytes[at]) + " is above " +
+                                std::to_string(high));
+        };
+        for (int b = 0; b < 9; ++b) limit(b, kMaxColour, "colour");
+        limit(12, kMaxStageMode, "stage 1 mode");
+        limit(14, kMaxStageMode, "stage 2 mode");
+        src.materials.push_back(rec);
     }
     Cursor cameras = section(content::kCamerasSection, "the cameras");
     for (int c = 0; c < content::kCameraRecords; ++c) {
@@ -319,6 +334,9 @@ ContentSource decodeContent(const std::vector<uint8_t>& file, const std::string&
             mustName(kObjectKinds, o.kind, name);
             mustName(kBlendModes, o.blend, name);
             mustName(kNormalModes, o.normal, name);
+            if (o.link > kMaxLinkType)
+                sourceError(name, 0,
+                            "link type " + std::to_string(o.link) + "; the types are 0..2");
         }
     }
     Cursor replicators = section(content::kReplicatorsSection, "the replicators");
@@ -359,6 +377,12 @@ std::vector<uint8_t> compileContent(const std::string& text, const std::string& 
     const ContentSource source = parseContent(text, file);
     checkContent(source, file);
     return encodeContent(source);
+}
+
+ContentSource readContentBlob(const std::vector<uint8_t>& blobFile, const std::string& file) {
+    ContentSource source = decodeContent(blobFile, file);
+    checkContent(source, file);
+    return source;
 }
 
 }  // namespace tool

@@ -57,7 +57,7 @@ struct Once {
 };
 
 void parseTextureHeader(LineReader& in, SourceTexture& t) {
-    const long long size = in.number("texture size", 32, 255 * 32);
+    const long long size = in.number("texture size", 32, kMaxTextureSize);
     if (size % 32) in.error("texture size " + std::to_string(size) + " is not a multiple of 32");
     t.size = int(size);
     Once once;
@@ -114,7 +114,7 @@ SourceOperator parseOperator(LineReader& in) {
 }
 
 void parseMaterial(LineReader& in, SourceMaterial& m) {
-    m.index = int(in.number("material number", 0, 254));
+    m.index = int(in.number("material number", 0, kMaxMaterialNumber));
     Once once;
     auto bytes = [&](int first, int count, long long high, const char* what) {
         for (int i = 0; i < count; ++i) m.bytes[first + i] = uint8_t(in.number(what, 0, high));
@@ -123,11 +123,11 @@ void parseMaterial(LineReader& in, SourceMaterial& m) {
         const std::string key = in.word("material field");
         once.mark(in, key);
         if (key == "diffuse")
-            bytes(0, 3, 63, "colour");
+            bytes(0, 3, kMaxColour, "colour");
         else if (key == "specular")
-            bytes(3, 3, 63, "colour");
+            bytes(3, 3, kMaxColour, "colour");
         else if (key == "ambient")
-            bytes(6, 3, 63, "colour");
+            bytes(6, 3, kMaxColour, "colour");
         else if (key == "power")
             bytes(9, 1, 255, "power");
         else if (key == "heightmap") {
@@ -136,7 +136,7 @@ void parseMaterial(LineReader& in, SourceMaterial& m) {
         } else if (key == "stage1" || key == "stage2") {
             const int at = key == "stage1" ? 12 : 14;
             m.bytes[at + 1] = uint8_t(in.number("stage texture slot", 0, 255));
-            m.bytes[at] = uint8_t(in.number("stage mode", 0, 10));
+            m.bytes[at] = uint8_t(in.number("stage mode", 0, kMaxStageMode));
         } else {
             in.error("unknown material field '" + key + "'");
         }
@@ -144,7 +144,7 @@ void parseMaterial(LineReader& in, SourceMaterial& m) {
 }
 
 void parseCamera(LineReader& in, SourceCamera& c) {
-    c.index = int(in.number("camera number", 0, 253));
+    c.index = int(in.number("camera number", 0, kMaxCameraNumber));
     Once once;
     while (!in.done()) {
         const std::string key = in.word("camera field");
@@ -194,7 +194,7 @@ void parseObject(LineReader& in, SourceObject& o) {
         else if (key == "parent")
             o.parent = byte("parent");
         else if (key == "link")
-            o.link = int(in.number("link type", 0, 2));
+            o.link = int(in.number("link type", 0, kMaxLinkType));
         else
             in.error("unknown object field '" + key + "'");
     }
@@ -245,7 +245,8 @@ ContentSource parseContent(const std::string& text, const std::string& file) {
     ContentSource source;
     enum Block { kNone, kTexture, kScene, kEvent } block = kNone;
     int blockLine = 0;
-    for (const SourceLine& line : tokenize(text, file)) {
+    LineTokenizer lines(text, file);
+    for (SourceLine line; lines.next(line);) {
         LineReader in(line, file);
         const Token* first = in.peek();
         if (first->kind != Token::kWord)

@@ -13,7 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "content/loader.h"
+
 namespace tool {
+
+// Ranges of single fields, shared by the parser and the decoder so that every blob
+// that decodes also dumps to a source that builds.
+constexpr int kMaxTextureSize = 253 * 32;  // the largest layer the stack holds
+constexpr int kMaxMaterialNumber = content::kMaterialRecords - 1;
+constexpr int kMaxCameraNumber = content::kCameraRecords - 1;
+constexpr int kMaxColour = 63;  // 64 would be 1.0
+constexpr int kMaxStageMode = 10;
+constexpr int kMaxLinkType = 2;
 
 struct SourceOperator {
     int line = 0;
@@ -104,5 +115,7 @@ std::string writeContent(const ContentSource& source);
 
 // parse + check + encode.
 std::vector<uint8_t> compileContent(const std::string& text, const std::string& file);
+// decode + check: everything that reads a blob file goes through this.
+ContentSource readContentBlob(const std::vector<uint8_t>& blobFile, const std::string& file);
 
 }  // namespace tool

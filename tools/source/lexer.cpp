@@ -30,17 +30,19 @@ bool parseNumber(const std::string& s, long long& value) {
 
 }  // namespace
 
-std::vector<SourceLine> tokenize(const std::string& text, const std::string& file) {
-    std::vector<SourceLine> lines;
-    int number = 1;
-    size_t i = 0;
-    SourceLine current{1, {}};
+bool LineTokenizer::next(SourceLine& current) {
+    const std::string& text = text_;
+    const std::string& file = file_;
+    size_t& i = at_;
+    int& number = number_;
+    current = SourceLine{number, {}};
     while (i <= text.size()) {
         const char c = i < text.size() ? text[i] : '\n';
         if (c == '\n') {
-            if (!current.tokens.empty()) lines.push_back(std::move(current));
-            current = SourceLine{++number, {}};
+            ++number;
             ++i;
+            if (!current.tokens.empty()) return true;
+            current = SourceLine{number, {}};
         } else if (isBlank(c)) {
             ++i;
         } else if (c == '#') {
@@ -72,7 +74,7 @@ std::vector<SourceLine> tokenize(const std::string& text, const std::string& fil
             current.tokens.push_back(std::move(t));
         }
     }
-    return lines;
+    return false;
 }
 
 bool LineReader::peekWord(const char* word) const {

@@ -27,9 +27,21 @@ struct SourceLine {
     std::vector<Token> tokens;
 };
 
-// Splits a source into its non-empty lines. Numbers are decimal with an optional
-// sign; a word is any other run of visible characters.
-std::vector<SourceLine> tokenize(const std::string& text, const std::string& file);
+// Splits a source into its non-empty lines, one at a time, so that only the line
+// being read is held as tokens. Numbers are decimal with an optional sign; a word
+// is any other run of visible characters.
+class LineTokenizer {
+  public:
+    LineTokenizer(const std::string& text, const std::string& file) : text_(text), file_(file) {}
+    // The next non-empty line; false at the end of the text.
+    bool next(SourceLine& line);
+
+  private:
+    const std::string& text_;
+    const std::string& file_;
+    size_t at_ = 0;
+    int number_ = 1;
+};
 
 // Reads the tokens of one line in order, with errors that name its line.
 class LineReader {

@@ -1,9 +1,9 @@
 // SongSource to the five tables and back, and song directories.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 
+#include "files.h"
 #include "source/lexer.h"
 #include "source/song_source.h"
 #include "synth/unit_table.h"
@@ -106,9 +106,8 @@ SongTablesData readSongDirectory(const std::string& dir) {
                                       &tables.delayLengths};
     for (int i = 0; i < 5; ++i) {
         const std::string path = (std::filesystem::path(dir) / kSongTableFiles[i]).string();
-        std::ifstream in(path, std::ios::binary);
-        if (!in) sourceError(path, 0, "cannot read");
-        parts[i]->assign(std::istreambuf_iterator<char>(in), {});
+        if (const std::string error = readInput(path, kMaxTableBytes, *parts[i]); !error.empty())
+            sourceError(path, 0, error);
     }
     return tables;
 }
@@ -119,13 +118,15 @@ void writeSongDirectory(const SongTablesData& tables, const std::string& dir) {
                                             &tables.delayLengths};
     std::error_code error;
     std::filesystem::create_directories(dir, error);
+    if (error) sourceError(dir, 0, error.message());
+    // All five complete before any is renamed into place: a failure leaves none.
+    std::unique_ptr<OutputFile> files[5];
     for (int i = 0; i < 5; ++i) {
-        const std::string path = (std::filesystem::path(dir) / kSongTableFiles[i]).string();
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(parts[i]->data()),
-                  std::streamsize(parts[i]->size()));
-        if (!out) sourceError(path, 0, "cannot write");
+        files[i] = std::make_unique<OutputFile>(
+            (std::filesystem::path(dir) / kSongTableFiles[i]).string());
+        files[i]->write(parts[i]->data(), parts[i]->size());
     }
+    for (const auto& f : files) f->commit();
 }
 
 }  // namespace tool
