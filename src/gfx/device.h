@@ -139,6 +139,9 @@ class Device {
     Backend* backend() const { return backend_.get(); }
     // Draw calls and primitives since creation (for benchmarks).
     uint64_t drawCalls = 0;
+    // While set, draws, clears, copies and presents leave the GPU alone; states and
+    // textures are kept as usual. For replaying frames whose pictures nothing reads.
+    bool skipGpuDrawing = false;
 
     Device(const D3DPRESENT_PARAMETERS& params, BackendPtr backend);
     ~Device();

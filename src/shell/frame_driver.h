@@ -25,6 +25,10 @@ extern FrameDriver frameDriver;
 void reserveCaptureBuffer();
 
 void renderFrame();
+// Whether renderFrame, with the timeline already run, would copy the screen into a
+// texture (a screen grab in the scene or in one of its passes): the one way the
+// picture of a shown frame reaches later frames.
+bool frameGrabsScreen();
 void setProjection();
 // animPhase for the tick count now, with the animSpeed the last build left.
 void updateAnimPhase();
