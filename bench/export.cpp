@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> frame;
     const int64_t first = int64_t(settings.from * settings.fps);
     const int64_t end = int64_t(settings.to * settings.fps);
+    replayTo(grid, gridTimeMs(settings.fps, first));
     const auto start = std::chrono::steady_clock::now();
     for (int64_t k = first; k < end; ++k) {
         drawShowFrame(grid, gridTimeMs(settings.fps, k));
@@ -57,8 +58,26 @@ int main(int argc, char** argv) {
                 settings.height, settings.fps, settings.from, settings.to, (long long)video.frames);
     std::printf("  draw + read back only: %7.1f frames/s (%.2f ms a frame)\n",
                 double(end - first) / drawSeconds, 1000.0 * drawSeconds / double(end - first));
-    std::printf("  whole export:          %7.1f frames/s (%.2f x real time), %.1f MB\n",
-                double(video.frames) / video.renderSeconds,
-                double(video.frames) / video.renderSeconds / settings.fps, double(bytes) / 1e6);
+    std::printf(
+        "  whole export:          %7.1f frames/s (%.2f x real time), %.1f MB, x264 %s crf %d\n",
+        double(video.frames) / video.renderSeconds,
+        double(video.frames) / video.renderSeconds / settings.fps, double(bytes) / 1e6,
+        settings.quality.preset.c_str(), settings.quality.crf);
+    // Each stage on its own clock, per frame; the stages overlap, so the slowest sets
+    // the pace.
+    const double n = double(video.frames);
+    struct Stage {
+        const char* name;
+        double seconds;
+    } stages[] = {{"draw", video.drawSeconds},
+                  {"read back", video.readSeconds},
+                  {"encode", video.encodeSeconds}};
+    const Stage* slowest = &stages[0];
+    for (const Stage& stage : stages) {
+        std::printf("    %-10s %7.2f ms a frame\n", stage.name, 1000.0 * stage.seconds / n);
+        if (stage.seconds > slowest->seconds) slowest = &stage;
+    }
+    std::printf("    waiting for the encoder %.2f ms a frame; slowest stage: %s\n",
+                1000.0 * video.waitSeconds / n, slowest->name);
     return 0;
 }

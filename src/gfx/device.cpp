@@ -263,6 +263,23 @@ HRESULT Device::StretchRect(Surface* source, const RECT* sourceRect, Surface* de
     return D3D_OK;
 }
 
+HRESULT Device::startFrameRead() {
+    if (frameReadsQueued_ >= kFrameReadsInFlight) return D3DERR_INVALIDCALL;
+    ++frameReadsQueued_;
+    if (backend_) backendStartFrameRead(*backend_);
+    return D3D_OK;
+}
+
+HRESULT Device::finishFrameRead(uint8_t* out) {
+    if (frameReadsQueued_ == 0 || !out) return D3DERR_INVALIDCALL;
+    --frameReadsQueued_;
+    if (backend_)
+        backendFinishFrameRead(*backend_, out);
+    else
+        std::memset(out, 0, size_t(params_.BackBufferWidth) * params_.BackBufferHeight * 4);
+    return D3D_OK;
+}
+
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT*, DWORD) {
     if (!locked) return D3DERR_INVALIDCALL;
     if (texture) return texture->LockRect(0, locked, nullptr, 0);

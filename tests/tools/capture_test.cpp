@@ -130,23 +130,28 @@ std::vector<std::string> frameHashes(const fs::path& file) {
 TEST_F(CaptureTest, TwoSecondVideoHasTwentyFramesAndTwoSecondsOfSoundTheSameEveryRun) {
     if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are needed";
     for (const char* name : {"a.mp4", "b.mp4"}) {
-        const Outcome r = video("--size 64x48 --fps 10 --to 2", name);
+        // Large enough for the encoder to split the frames between its threads.
+        const Outcome r = video("--size 320x240 --fps 10 --to 2", name);
         ASSERT_EQ(r.status, 0) << r.output;
     }
     const auto streams = probe(dir / "a.mp4");
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("codec_type"), "video");
     EXPECT_EQ(streams[0].at("codec_name"), "h264");
-    EXPECT_EQ(streams[0].at("width"), "64");
-    EXPECT_EQ(streams[0].at("height"), "48");
+    EXPECT_EQ(streams[0].at("width"), "320");
+    EXPECT_EQ(streams[0].at("height"), "240");
     EXPECT_EQ(streams[0].at("nb_read_frames"), "20");
     EXPECT_EQ(streams[1].at("codec_type"), "audio");
     EXPECT_EQ(streams[1].at("codec_name"), "aac");
     EXPECT_NEAR(std::stod(streams[1].at("duration")), 2.0, 0.03);
 
+    // The encoder runs on several threads, the frames reach it from a thread of
+    // their own: still the same file, byte for byte.
+    const std::vector<uint8_t> bytes = readBytes(dir / "a.mp4");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(readBytes(dir / "b.mp4"), bytes);
     const std::vector<std::string> first = frameHashes(dir / "a.mp4");
     ASSERT_EQ(first.size(), 20u);
-    EXPECT_EQ(frameHashes(dir / "b.mp4"), first);
     // The sphere appears at 1 s and the camera moves: the frames are not all alike.
     EXPECT_GE(std::set<std::string>(first.begin(), first.end()).size(), 5u);
 }
@@ -159,6 +164,9 @@ TEST_F(CaptureTest, VideoRefusesWhatTheEncoderCannotTakeWithAClearMessage) {
         {"", "--size 64x48 --from 2 --to 2", "no frame"},
         {"", "--size 64x48 --fps 0", "--fps"},
         {"", "--msaa 1", "--msaa"},
+        {"", "--size 64x48 --quality fine", "--quality"},
+        {"", "--size 64x48 --preset quick", "--preset"},
+        {"", "--size 64x48 --crf 52", "--crf"},
         {"PATH=/nonexistent ", "--size 64x48 --to 1", "ffmpeg"},
     };
     for (const Case& c : cases) {
