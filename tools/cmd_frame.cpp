@@ -1,5 +1,5 @@
 // riziviz-tool frame: one frame of the show as a PNG, headless, either at a show
-// time (the timeline replayed up to it) or of one scene through one camera.
+// time (every frame before it replayed) or of one scene through one camera.
 #include <cstdio>
 
 #include "capture/show_runner.h"
