@@ -1,7 +1,8 @@
 // Export speed at 1280 x 720, 60 fps: video frames per second of wall time for the
 // whole path (draw, read back, encode with ffmpeg, sound track included), and
 // for drawing and reading back alone, over the same stretch of the built-in show.
-// bench_export [FROM_SECONDS [TO_SECONDS]]   (default 0 to 10)
+// bench_export [FROM_SECONDS [TO_SECONDS [X264_PRESET]]]   (default 0 to 10, the
+// export's default preset)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     settings.from = argc > 1 ? std::atof(argv[1]) : 0.0;
     settings.to = argc > 2 ? std::atof(argv[2]) : 10.0;
     settings.progress = false;
+    if (argc > 3) settings.quality.preset = argv[3];
     std::random_device random;
     const std::filesystem::path output = std::filesystem::temp_directory_path() /
                                          ("bench_export_" + std::to_string(random()) + ".mp4");
