@@ -1,6 +1,5 @@
 // riziviz-tool frame: one frame of the show as a PNG, headless, either at a show
-// time (the timeline replayed up to it) or of one scene through one camera.
-#include <cmath>
+// time (every frame before it replayed) or of one scene through one camera.
 #include <cstdio>
 
 #include "capture/show_runner.h"
@@ -18,10 +17,12 @@ const char kUsage[] =
     "       riziviz-tool frame --scene S --camera C -o FILE.png [--size WxH]\n"
     "                          [--content BLOB]\n"
     "Renders one frame without a window and writes it as an opaque PNG.\n"
-    "  --time S        show time in seconds: the timeline runs from show start frame by\n"
-    "                  frame at the video rate (--fps, default 60) up to S, so a time\n"
-    "                  gives the same picture in every run and the same picture as\n"
-    "                  that frame of a video at that rate\n"
+    "  --time S        show time in seconds: the frame of a video at --fps (default\n"
+    "                  60) nearest to S, frame round(S x fps). Every frame before it\n"
+    "                  is replayed from show start at that rate, so the picture holds\n"
+    "                  what earlier frames hand on (screen grabs, feedback) and\n"
+    "                  equals that video frame at the same size, byte for byte\n"
+    "  --fps N         the frame rate the history is built at (default 60)\n"
     "  --scene, --camera  draw scene S (0..63) through camera C (0..255) without the\n"
     "                  timeline\n"
     "  --size WxH      frame size (default 800x600)\n"
@@ -59,9 +60,7 @@ int runFrame(int argc, char** argv) {
         if (grid.fps < 1 || grid.fps > 1000) fail("--fps must be 1 to 1000");
         loadShow(data, nullptr, width, height, gfx::D3DMULTISAMPLE_NONE);
         startShow();
-        // Whole milliseconds, rounded down like the video's frame times (a hair of
-        // tolerance, so that 0.29 s is 290 ms).
-        drawShowFrame(grid, uint32_t(std::floor(seconds * 1000.0 + 1e-6)));
+        drawShowFrame(grid, gridTimeMs(grid.fps, nearestGridFrame(seconds, grid.fps)));
     } else {
         const long sceneIndex = args.integer("scene", 0), camera = args.integer("camera", 0);
         if (sceneIndex < 0 || sceneIndex >= content::kSceneCount) fail("--scene must be 0 to 63");

@@ -2,7 +2,6 @@
 // every drawn object of a scene) at a show time, as the exact vertex array or as a
 // Wavefront OBJ.
 #include <bit>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -31,8 +30,9 @@ const char kUsage[] =
     "       riziviz-tool mesh --scene S --all [--time SECONDS] [--camera C]\n"
     "                         [--content BLOB] --obj DIR\n"
     "Builds object O of scene S as the renderer does and writes its triangles.\n"
-    "  --time S    the scene as the frame at S seconds draws it (the timeline replayed\n"
-    "              to S and run at S); without it the content as loaded, no events run\n"
+    "  --time S    the scene as the 60 fps video frame nearest to S draws it (every\n"
+    "              frame before it replayed from show start at 60 fps, then the\n"
+    "              timeline run at it); without it the content as loaded, no events\n"
     "  --camera C  draw through cameras[C] instead of the timeline's current camera\n"
     "  --raw FILE  the vertex array as in memory: 36-byte little-endian records of\n"
     "              position, normal (3 floats each), diffuse (uint32), u, v (floats)\n"
@@ -64,8 +64,7 @@ void prepareScene(const Args& args, const Request& r) {
     startShow();
     if (r.timed) {
         FrameGrid grid;
-        // Whole milliseconds, as the frame tools round a time.
-        replayTo(grid, uint32_t(std::floor(r.seconds * 1000.0 + 1e-6)));
+        replayTo(grid, gridTimeMs(grid.fps, nearestGridFrame(r.seconds, grid.fps)));
         timeline::runTimeline();
     }
     shell::updateAnimPhase();

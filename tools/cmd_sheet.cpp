@@ -8,6 +8,7 @@
 #include "capture/show_runner.h"
 #include "cli.h"
 #include "png.h"
+#include "progress.h"
 #include "texgen/font.h"
 
 namespace tool {
@@ -18,11 +19,12 @@ const char kUsage[] =
     "usage: riziviz-tool sheet -o FILE.png [--every S] [--size WxH] [--columns N]\n"
     "                          [--from S] [--to S] [--fps N] [--content BLOB]\n"
     "Renders a frame every S seconds of the show (default 10) without a window, as\n"
-    "`frame --time` would, and lays them out in rows with their show times.\n"
+    "`frame --time` would (each the nearest frame of a video at --fps, every frame\n"
+    "before it replayed), and lays them out in rows with their show times.\n"
     "  --size WxH      size of one frame (default 240x180)\n"
     "  --columns N     frames per row (default 5)\n"
     "  --from, --to S  show seconds covered (default 0 to 138)\n"
-    "  --fps N         rate the timeline is replayed at (default 60)\n"
+    "  --fps N         the frame rate the history is built at (default 60)\n"
     "  --content BLOB  compiled content file instead of the built-in show\n";
 
 constexpr int kMargin = 8;
@@ -107,8 +109,10 @@ int runSheet(int argc, char** argv) {
     loadShow(data, nullptr, width, height, gfx::D3DMULTISAMPLE_NONE);
     startShow();
     std::vector<uint8_t> frame;
+    Progress progress("sheet", uint64_t(count), "frames");
     for (long i = 0; i < count; ++i) {
-        const uint32_t ms = uint32_t(std::floor((from + double(i) * every) * 1000.0 + 1e-6));
+        const uint32_t ms =
+            gridTimeMs(grid.fps, nearestGridFrame(from + double(i) * every, grid.fps));
         drawShowFrame(grid, ms);
         readFrame(frame);
         const int left = kMargin + int(i % columns) * (width + kMargin);
@@ -118,7 +122,9 @@ int runSheet(int argc, char** argv) {
                         &frame[size_t(y) * width * 4], size_t(width) * 4);
         drawText(sheet, texgen::gen.fontData, timeLabel(ms).c_str(), left,
                  top + height + kMargin / 2);
+        progress.update(uint64_t(i + 1));
     }
+    progress.finish();
     unloadShow();
     writePngBgra(output, sheet.bgra.data(), sheet.width, sheet.height, false);
     output.commit();

@@ -12,6 +12,7 @@
 #include "gfx/device.h"
 #include "gfx/engine_device.h"
 #include "png.h"
+#include "progress.h"
 #include "texgen/generator.h"
 
 namespace tool {
@@ -47,7 +48,13 @@ int runTextures(int argc, char** argv) {
     gfx::engineDevice = device.get();
     texgen::reserveGeneratorMemory();
     content::loadBuiltInFont();
-    content::loadContent();
+    Progress progress("textures", 1, "textures");
+    content::loadContent(
+        [](void* context, int64_t built, int64_t total) {
+            static_cast<Progress*>(context)->update(uint64_t(built), uint64_t(total));
+        },
+        &progress);
+    progress.finish();
 
     // Every file complete before any is renamed into place: a failure leaves none.
     std::vector<std::unique_ptr<OutputFile>> files;

@@ -39,6 +39,11 @@ void Progress::update(uint64_t done) {
     std::fflush(stderr);
 }
 
+void Progress::update(uint64_t done, uint64_t total) {
+    total_ = total ? total : 1;
+    update(done);
+}
+
 void Progress::finish() {
     if (!tty_) return;
     update(total_);

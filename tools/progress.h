@@ -8,12 +8,14 @@ namespace tool {
 // A one-line progress bar on stderr, drawn only when stderr is a terminal. With a
 // unit ("frames") it also shows the speed in units per second.
 class Progress {
-public:
+  public:
     Progress(std::string label, uint64_t total, const char* unit = nullptr);
     void update(uint64_t done);
+    // With a total learnt on the way.
+    void update(uint64_t done, uint64_t total);
     void finish();
 
-private:
+  private:
     std::string label_;
     uint64_t total_;
     const char* unit_;

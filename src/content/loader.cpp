@@ -233,7 +233,7 @@ int wholeRecords(const uint8_t* p, const uint8_t* end, int records, const uint32
     return records;
 }
 
-void loadTextures() {
+void loadTextures(TextureProgress progress, void* context) {
     uint32_t argCount[texgen::kOpCodeCount];
     SectionReader counts = reader(kOpArgCountSection);
     for (uint32_t& c : argCount) c = counts.u32();
@@ -258,6 +258,7 @@ void loadTextures() {
         } else {
             texgen::buildTexture(int(h), kind, sizeCode, whole + 1, p, argCount);
         }
+        if (progress) progress(context, h + 1, built);
         if (whole < records) break;  // the rest of the list is not in the blob
     }
     texgen::finishTextures();
@@ -269,14 +270,14 @@ void useContent(const ContentBlob& blob) {
     current = blob;
 }
 
-void loadContent() {
+void loadContent(TextureProgress progress, void* context) {
     int sceneCount = 0;
     loadScenes(sceneCount);
     loadReplicators(sceneCount);
     loadMaterials();
     loadCameras();
     loadEvents();
-    loadTextures();
+    loadTextures(progress, context);
     scene.currentScene = 0;
 }
 

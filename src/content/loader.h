@@ -2,6 +2,8 @@
 // builds every texture of its texture lists.
 #pragma once
 
+#include <cstdint>
+
 #include "content/content_blob.h"
 
 namespace content {
@@ -27,6 +29,9 @@ void useContent(const ContentBlob& blob);
 // read outside the blob's sections (missing bytes read as zero, a texture list
 // that runs past its section keeps only its whole records) and nothing is
 // written outside the tables (counts beyond the tables are clamped).
-void loadContent();
+// `progress`, when given, is called with `context` after each texture list is
+// built, with the lists built and their number.
+using TextureProgress = void (*)(void* context, int64_t built, int64_t total);
+void loadContent(TextureProgress progress = nullptr, void* context = nullptr);
 
 }  // namespace content

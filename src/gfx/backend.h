@@ -23,6 +23,10 @@ void backendClear(Backend& backend, const DeviceState& state, DWORD rectCount, c
 void backendPresent(Backend& backend);
 // Reads the back buffer, top row first, as B, G, R, A bytes into out (width*height*4).
 void backendReadBackBuffer(Backend& backend, uint8_t* out);
+// Queues a read of the back buffer into one of kFrameReadsInFlight pixel buffers.
+void backendStartFrameRead(Backend& backend);
+// Copies the oldest queued read into out (width*height*4), bottom row first.
+void backendFinishFrameRead(Backend& backend, uint8_t* out);
 // Copies a rectangle of the back buffer (null: all of it) into level 0 of a render-target
 // texture (null: all of it), scaling as needed.
 void backendCopyBackBufferToTexture(Backend& backend, const RECT* sourceRect, Texture& texture,

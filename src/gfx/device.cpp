@@ -212,13 +212,15 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
                                 UINT stride) {
     if (!vertices || primitiveCount == 0) return D3DERR_INVALIDCALL;
     ++drawCalls;
-    if (backend_) backendDraw(*backend_, state_, dirty_, type, primitiveCount, vertices, stride);
+    if (backend_ && !skipGpuDrawing)
+        backendDraw(*backend_, state_, dirty_, type, primitiveCount, vertices, stride);
     return D3D_OK;
 }
 
 HRESULT Device::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colour, float z,
                       DWORD) {
-    if (backend_) backendClear(*backend_, state_, rects ? count : 0, rects, flags, colour, z);
+    if (backend_ && !skipGpuDrawing)
+        backendClear(*backend_, state_, rects ? count : 0, rects, flags, colour, z);
     return D3D_OK;
 }
 
@@ -230,7 +232,7 @@ HRESULT Device::EndScene() {
 }
 
 HRESULT Device::Present(const RECT*, const RECT*, void*, const void*) {
-    if (backend_) backendPresent(*backend_);
+    if (backend_ && !skipGpuDrawing) backendPresent(*backend_);
     return D3D_OK;
 }
 
@@ -256,8 +258,25 @@ HRESULT Device::StretchRect(Surface* source, const RECT* sourceRect, Surface* de
     // Only the copy the engine makes: the back buffer into a render-target texture.
     if (!source || !dest || source->texture || !dest->texture || !dest->texture->isRenderTarget())
         return D3DERR_INVALIDCALL;
-    if (backend_)
+    if (backend_ && !skipGpuDrawing)
         backendCopyBackBufferToTexture(*backend_, sourceRect, *dest->texture, destRect, filter);
+    return D3D_OK;
+}
+
+HRESULT Device::startFrameRead() {
+    if (frameReadsQueued_ >= kFrameReadsInFlight) return D3DERR_INVALIDCALL;
+    ++frameReadsQueued_;
+    if (backend_) backendStartFrameRead(*backend_);
+    return D3D_OK;
+}
+
+HRESULT Device::finishFrameRead(uint8_t* out) {
+    if (frameReadsQueued_ == 0 || !out) return D3DERR_INVALIDCALL;
+    --frameReadsQueued_;
+    if (backend_)
+        backendFinishFrameRead(*backend_, out);
+    else
+        std::memset(out, 0, size_t(params_.BackBufferWidth) * params_.BackBufferHeight * 4);
     return D3D_OK;
 }
 

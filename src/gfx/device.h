@@ -102,6 +102,8 @@ enum DirtyBits : DWORD {
     kDirtyAll = 0x1FF,
 };
 
+constexpr UINT kFrameReadsInFlight = 3;
+
 class Device {
   public:
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value);
@@ -139,6 +141,17 @@ class Device {
     Backend* backend() const { return backend_.get(); }
     // Draw calls and primitives since creation (for benchmarks).
     uint64_t drawCalls = 0;
+    // Reads of drawn frames for export that need not wait for the GPU: startFrameRead
+    // queues a copy of the back buffer, finishFrameRead hands out the oldest queued
+    // one, bottom row first, bytes B, G, R, A (width * height * 4). At most
+    // kFrameReadsInFlight are queued. A device without a GPU reads zeros.
+    HRESULT startFrameRead();
+    HRESULT finishFrameRead(uint8_t* out);
+    UINT queuedFrameReads() const { return frameReadsQueued_; }
+
+    // While set, draws, clears, copies and presents leave the GPU alone; states and
+    // textures are kept as usual. For replaying frames whose pictures nothing reads.
+    bool skipGpuDrawing = false;
 
     Device(const D3DPRESENT_PARAMETERS& params, BackendPtr backend);
     ~Device();
@@ -151,6 +164,7 @@ class Device {
     BackendPtr backend_;
     std::vector<std::unique_ptr<Texture>> ownedTextures_;
     Surface backBuffer_;
+    UINT frameReadsQueued_ = 0;
     friend class Texture;
     friend class Surface;
 };

@@ -87,6 +87,7 @@ void destroyBackBuffer(BackBuffer& buffer) {
     const GLuint renderbuffers[3] = {buffer.colour, buffer.depth, buffer.resolveColour};
     glDeleteFramebuffers(3, framebuffers);
     glDeleteRenderbuffers(3, renderbuffers);
+    if (buffer.readBuffers[0]) glDeleteBuffers(kFrameReadsInFlight, buffer.readBuffers);
     buffer = BackBuffer();
 }
 
@@ -173,6 +174,45 @@ void backendReadBackBuffer(Backend& backend, uint8_t* out) {
         std::memcpy(out + top * pitch, out + bottom * pitch, pitch);
         std::memcpy(out + bottom * pitch, row, pitch);
     }
+}
+
+void backendStartFrameRead(Backend& backend) {
+    makeCurrent(backend);
+    BackBuffer& buffer = backend.backBuffer;
+    const GLsizeiptr bytes = GLsizeiptr(buffer.width) * buffer.height * 4;
+    // Made on first use: only exports read frames this way.
+    if (!buffer.readBuffers[0]) {
+        glGenBuffers(kFrameReadsInFlight, buffer.readBuffers);
+        for (GLuint id : buffer.readBuffers) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, id);
+            glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+        }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveBackBuffer(buffer));
+    glBindBuffer(GL_PIXEL_PACK_BUFFER,
+                 buffer.readBuffers[buffer.readsStarted++ % kFrameReadsInFlight]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    // Into the pixel buffer: the call returns without waiting for the copy.
+    glReadPixels(0, 0, buffer.width, buffer.height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.fbo);
+    glFlush();
+}
+
+void backendFinishFrameRead(Backend& backend, uint8_t* out) {
+    makeCurrent(backend);
+    BackBuffer& buffer = backend.backBuffer;
+    const size_t bytes = size_t(buffer.width) * buffer.height * 4;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER,
+                 buffer.readBuffers[buffer.readsFinished++ % kFrameReadsInFlight]);
+    const void* pixels =
+        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
+    if (pixels)
+        std::memcpy(out, pixels, bytes);
+    else
+        std::memset(out, 0, bytes);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
 void backendCopyBackBufferToTexture(Backend& backend, const RECT* sourceRect, Texture& texture,

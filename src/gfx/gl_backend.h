@@ -200,9 +200,11 @@ constexpr GLenum kBackBufferDepthFormat = GL_DEPTH24_STENCIL8;
 struct BackBuffer {
     int width = 0, height = 0, samples = 0;
     GLuint fbo = 0, colour = 0, depth = 0;
-    GLuint resolveFbo = 0, resolveColour = 0;  // single-sample copy when multisampled
-    GLuint copyFbo = 0;                        // attaches a texture as a copy destination
-    std::vector<uint8_t> rowSwap;              // one row, for turning read-backs top-down
+    GLuint resolveFbo = 0, resolveColour = 0;      // single-sample copy when multisampled
+    GLuint copyFbo = 0;                            // attaches a texture as a copy destination
+    std::vector<uint8_t> rowSwap;                  // one row, for turning read-backs top-down
+    GLuint readBuffers[kFrameReadsInFlight] = {};  // pixel buffers of queued frame reads
+    int64_t readsStarted = 0, readsFinished = 0;
 };
 // Fails unless the buffers get exactly `samples` samples per pixel (0: not multisampled).
 bool createBackBuffer(BackBuffer& buffer, int width, int height, int samples, bool depth);

@@ -89,7 +89,22 @@ const uint32_t* captureScene(int sceneIndex, int cameraIndex) {
     return frameDriver.captureBuffer;
 }
 
+bool sceneGrabsScreen(int s) {
+    const content::ObjectRecord* objects = scene.objects[s & 63];
+    for (int i = 0; i < scene.objectCount[s & 63]; ++i)
+        if (objects[i].kind == render::kKindScreenGrab) return true;
+    return false;
+}
+
 }  // namespace
+
+bool frameGrabsScreen() {
+    collectPasses();
+    if (frameDriver.passCount == 0) return sceneGrabsScreen(scene.currentScene);
+    for (int p = 0; p < frameDriver.passCount; ++p)
+        if (sceneGrabsScreen(frameDriver.passScene[p])) return true;
+    return false;
+}
 
 void reserveCaptureBuffer() {
     if (!frameDriver.captureBuffer)

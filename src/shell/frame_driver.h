@@ -28,6 +28,10 @@ void reserveCaptureBuffer();
 void renderFrame();
 // The frame up to EndScene, left in the back buffer: not presented, not read back.
 void drawFrame();
+// Whether renderFrame, with the timeline already run, would copy the screen into a
+// texture (a screen grab in the scene or in one of its passes): the one way the
+// picture of a shown frame reaches later frames.
+bool frameGrabsScreen();
 void setProjection();
 // animPhase for the tick count now, with the animSpeed the last build left.
 void updateAnimPhase();

@@ -66,6 +66,47 @@ TEST_F(SurfaceTest, StretchRectCopiesTheFrameIntoATextureTopRowFirst) {
     EXPECT_TRUE(imagesMatch(readBack(), Image(width, height, 0xFFFF0000), 0));
 }
 
+// Each queued read holds the frame drawn when it was queued, bottom row first,
+// whatever was drawn after it; the queue takes kFrameReadsInFlight.
+TEST_F(SurfaceTest, QueuedFrameReadsHandOutTheirFramesOldestFirstBottomRowFirst) {
+    const D3DCOLOR colours[kFrameReadsInFlight] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (D3DCOLOR colour : colours) {
+        clear(0xFF000000);
+        draw(pixelQuad(0, 0, width, height / 2, 0.5f, colour));
+        ASSERT_EQ(device->startFrameRead(), D3D_OK);
+    }
+    EXPECT_EQ(device->queuedFrameReads(), kFrameReadsInFlight);
+    EXPECT_EQ(device->startFrameRead(), D3DERR_INVALIDCALL);
+    drawQuadrants();
+    for (D3DCOLOR colour : colours) {
+        Image topDown(width, height, 0xFF000000);
+        topDown.fillRect(0, 0, width, height / 2, colour);
+        Image read(width, height, 0);
+        ASSERT_EQ(device->finishFrameRead(read.bytes.data()), D3D_OK);
+        Image bottomUp(width, height, 0);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(&bottomUp.bytes[size_t(y) * width * 4],
+                        &read.bytes[size_t(height - 1 - y) * width * 4], size_t(width) * 4);
+        EXPECT_TRUE(imagesMatch(bottomUp, topDown, 0)) << hexColour(colour);
+    }
+    Image none(width, height, 0);
+    EXPECT_EQ(device->finishFrameRead(none.bytes.data()), D3DERR_INVALIDCALL);
+}
+
+// With GPU drawing skipped, states still change but the picture stays as it was.
+TEST_F(SurfaceTest, SkippedDrawingLeavesThePictureAndKeepsStates) {
+    drawQuadrants();
+    device->skipGpuDrawing = true;
+    clear(0xFF000000);
+    draw(pixelQuad(0, 0, width, height, 0.5f, 0xFF00FFFF));
+    device->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device->skipGpuDrawing = false;
+    EXPECT_TRUE(imagesMatch(readBack(), quadrants(width, height), 0));
+    DWORD z = 1;
+    device->GetRenderState(D3DRS_ZENABLE, &z);
+    EXPECT_EQ(z, DWORD(D3DZB_FALSE));
+}
+
 TEST_F(SurfaceTest, StretchRectOnlyIntoRenderTargets) {
     Texture* managed = solidTexture(4, 0xFF123456);
     Surface *back = nullptr, *level = nullptr;

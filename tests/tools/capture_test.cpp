@@ -130,23 +130,28 @@ std::vector<std::string> frameHashes(const fs::path& file) {
 TEST_F(CaptureTest, TwoSecondVideoHasTwentyFramesAndTwoSecondsOfSoundTheSameEveryRun) {
     if (!haveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are needed";
     for (const char* name : {"a.mp4", "b.mp4"}) {
-        const Outcome r = video("--size 64x48 --fps 10 --to 2", name);
+        // Large enough for the encoder to split the frames between its threads.
+        const Outcome r = video("--size 320x240 --fps 10 --to 2", name);
         ASSERT_EQ(r.status, 0) << r.output;
     }
     const auto streams = probe(dir / "a.mp4");
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].at("codec_type"), "video");
     EXPECT_EQ(streams[0].at("codec_name"), "h264");
-    EXPECT_EQ(streams[0].at("width"), "64");
-    EXPECT_EQ(streams[0].at("height"), "48");
+    EXPECT_EQ(streams[0].at("width"), "320");
+    EXPECT_EQ(streams[0].at("height"), "240");
     EXPECT_EQ(streams[0].at("nb_read_frames"), "20");
     EXPECT_EQ(streams[1].at("codec_type"), "audio");
     EXPECT_EQ(streams[1].at("codec_name"), "aac");
     EXPECT_NEAR(std::stod(streams[1].at("duration")), 2.0, 0.03);
 
+    // The encoder runs on several threads, the frames reach it from a thread of
+    // their own: still the same file, byte for byte.
+    const std::vector<uint8_t> bytes = readBytes(dir / "a.mp4");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(readBytes(dir / "b.mp4"), bytes);
     const std::vector<std::string> first = frameHashes(dir / "a.mp4");
     ASSERT_EQ(first.size(), 20u);
-    EXPECT_EQ(frameHashes(dir / "b.mp4"), first);
     // The sphere appears at 1 s and the camera moves: the frames are not all alike.
     EXPECT_GE(std::set<std::string>(first.begin(), first.end()).size(), 5u);
 }
@@ -159,6 +164,9 @@ TEST_F(CaptureTest, VideoRefusesWhatTheEncoderCannotTakeWithAClearMessage) {
         {"", "--size 64x48 --from 2 --to 2", "no frame"},
         {"", "--size 64x48 --fps 0", "--fps"},
         {"", "--msaa 1", "--msaa"},
+        {"", "--size 64x48 --quality fine", "--quality"},
+        {"", "--size 64x48 --preset quick", "--preset"},
+        {"", "--size 64x48 --crf 52", "--crf"},
         {"PATH=/nonexistent ", "--size 64x48 --to 1", "ffmpeg"},
     };
     for (const Case& c : cases) {
@@ -183,8 +191,9 @@ TEST_F(CaptureTest, FrameAtATimeIsTheSameFileEveryRun) {
 
 TEST_F(CaptureTest, FrameAtATimeShowsWhatTheEventsBeforeItSet) {
     // Until the event at 1 s the show is on an empty scene: nothing but the clear
-    // colour. From 1 s the sphere around the camera's target covers the centre.
-    ASSERT_EQ(frame("--time 0.999", "before.png").status, 0);
+    // colour. From 1 s the sphere around the camera's target covers the centre. A
+    // time stands for the nearest 60 fps frame: 0.99 s is frame 59, at 983 ms.
+    ASSERT_EQ(frame("--time 0.99", "before.png").status, 0);
     ASSERT_EQ(frame("--time 1", "at.png").status, 0);
     const Png before = readPng(dir / "before.png"), at = readPng(dir / "at.png");
     ASSERT_EQ(before.width, 64);
@@ -220,28 +229,49 @@ TEST_F(CaptureTest, BadContentFileIsRejectedBeforeAnythingIsDrawn) {
     EXPECT_FALSE(fs::exists(dir / "junk.png"));
 }
 
-// The runner in this process: drawing every frame of the grid on the way, or
-// jumping to a time after a restart, gives the same picture at that time.
-TEST_F(CaptureTest, RunnerGivesTheSamePictureWhateverFramesWereDrawnBefore) {
-    ShowData data;
-    data.contentFile = compileContentFile(kSource);
-    loadShow(data, nullptr, 64, 48, gfx::D3DMULTISAMPLE_NONE);
-    startShow();
-    FrameGrid stepped;
-    stepped.fps = 10;
-    std::vector<uint8_t> steppedFrame, jumpedFrame;
-    for (int64_t k = 0; k <= 15; ++k) drawShowFrame(stepped, gridTimeMs(10, k));
-    readFrame(steppedFrame);
+// The runner in this process, loaded afresh for each picture as the tools are: a
+// frame reached by drawing every grid frame, as a video does, and one drawn alone
+// at its time are the same picture, also when each frame draws the last one under
+// itself.
+TEST_F(CaptureTest, FrameAtATimeEqualsThatFrameOfAVideo) {
+    const std::string feedback = RIZIVIZ_SOURCE_DIR "/tests/tools/data/feedback_show.rzc";
+    for (const std::string& source : {kSource, feedback}) {
+        SCOPED_TRACE(source);
+        ShowData data;
+        data.contentFile = compileContentFile(source);
+        // Frames from `first` on are drawn one by one; the picture is read at frame 15.
+        auto pictureAt15 = [&](int64_t first) {
+            loadShow(data, nullptr, 64, 48, gfx::D3DMULTISAMPLE_NONE);
+            startShow();
+            FrameGrid grid;
+            grid.fps = 10;
+            grid.next = first;
+            for (int64_t k = first; k <= 15; ++k) drawShowFrame(grid, gridTimeMs(10, k));
+            EXPECT_EQ(grid.next, 16);
+            std::vector<uint8_t> frame;
+            readFrame(frame);
+            unloadShow();
+            return frame;
+        };
+        const std::vector<uint8_t> video = pictureAt15(0);
+        EXPECT_EQ(nearestGridFrame(1.53, 10), 15);
 
-    restartShow();
-    FrameGrid jumped;
-    jumped.fps = 10;
-    drawShowFrame(jumped, 1500);
-    readFrame(jumpedFrame);
-    unloadShow();
+        loadShow(data, nullptr, 64, 48, gfx::D3DMULTISAMPLE_NONE);
+        startShow();
+        FrameGrid jumped;
+        jumped.fps = 10;
+        drawShowFrame(jumped, gridTimeMs(10, nearestGridFrame(1.53, 10)));
+        std::vector<uint8_t> frame;
+        readFrame(frame);
+        unloadShow();
+        EXPECT_EQ(jumped.next, 16);
+        EXPECT_EQ(frame, video);
 
-    EXPECT_EQ(jumped.next, 16);
-    EXPECT_EQ(jumpedFrame, steppedFrame);
+        // Without the frames before it, the feedback picture is a different one.
+        if (source == feedback) {
+            EXPECT_NE(pictureAt15(15), video);
+        }
+    }
 }
 
 TEST(SongAudio, VideoFramesCutTheSongByWholeSampleCounts) {

@@ -1,5 +1,6 @@
 #include "capture/show_runner.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -140,12 +141,34 @@ void restartShow() {
     platform::useVirtualTicks(0);
 }
 
+namespace {
+
+// One grid frame as the player would run it, drawn on the GPU only when its picture
+// is grabbed for later frames: everything else a frame leaves behind (replicated
+// objects, textures it builds) is made on the CPU either way.
+void replayGridFrame(uint32_t ms) {
+    platform::setVirtualTicks(ms);
+    timeline::runTimeline();
+    gfx::Device* device = gfx::engineDevice;
+    if (device) device->skipGpuDrawing = !shell::frameGrabsScreen();
+    // The timeline has run for this frame; the frame driver must not run it again.
+    const auto started = scene.showStarted;
+    scene.showStarted = 0;
+    shell::renderFrame();
+    scene.showStarted = started;
+    if (device) device->skipGpuDrawing = false;
+}
+
+}  // namespace
+
+int64_t nearestGridFrame(double seconds, int fps) {
+    return std::llround(seconds * fps);
+}
+
 void replayTo(FrameGrid& grid, uint32_t ms) {
     for (uint32_t t = gridTimeMs(grid.fps, grid.next); t < ms;
-         t = gridTimeMs(grid.fps, ++grid.next)) {
-        platform::setVirtualTicks(t);
-        timeline::runTimeline();
-    }
+         t = gridTimeMs(grid.fps, ++grid.next))
+        replayGridFrame(t);
     platform::setVirtualTicks(ms);
 }
 

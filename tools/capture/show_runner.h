@@ -1,8 +1,8 @@
 // The show driven by the tools rather than by the player's loop: loaded on a
 // device (headless or in a window), started on the virtual clock, and drawn at
-// chosen show times. The timeline always runs on a fixed grid of frame times
-// (frame k at k * 1000 / fps ms, integer milliseconds) before the time drawn, so a
-// picture depends only on the content, the size, the grid rate and the time.
+// chosen show times. Every frame of a fixed grid (frame k at k * 1000 / fps ms,
+// integer milliseconds) runs before the time drawn, so a picture depends only on
+// the content, the size, the grid rate and the time.
 #pragma once
 
 #include <cstdint>
@@ -62,8 +62,12 @@ inline uint32_t gridTimeMs(int fps, int64_t k) {
     return uint32_t(k * 1000 / fps);
 }
 
-// Runs the timeline for every grid frame before `ms` not run yet, then leaves the
-// clock at `ms`.
+// The grid frame nearest to a show time.
+int64_t nearestGridFrame(double seconds, int fps);
+
+// Runs every grid frame before `ms` not run yet, then leaves the clock at `ms`. The
+// frames are replayed whole (timeline and drawing), so that what a frame hands on
+// to later ones, such as the screen grabbed for feedback, is there at `ms`.
 void replayTo(FrameGrid& grid, uint32_t ms);
 // replayTo(ms), then one full frame at `ms` (timeline included).
 void drawShowFrame(FrameGrid& grid, uint32_t ms);

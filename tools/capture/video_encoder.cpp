@@ -4,10 +4,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 
 #include "cli.h"
@@ -62,7 +66,73 @@ void writeAll(int fd, const uint8_t* data, size_t bytes, const char* what) {
     }
 }
 
+// Writes the rows in order, however write splits them; false when the pipe fails.
+bool writeRows(int fd, std::vector<iovec>& rows) {
+    iovec* next = rows.data();
+    size_t left = rows.size();
+    while (left > 0) {
+        const ssize_t n = writev(fd, next, int(std::min<size_t>(left, IOV_MAX)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        for (size_t done = size_t(n); done > 0;) {
+            const size_t step = std::min(done, next->iov_len);
+            next->iov_base = static_cast<uint8_t*>(next->iov_base) + step;
+            next->iov_len -= step;
+            done -= step;
+            if (next->iov_len == 0) {
+                ++next;
+                --left;
+            }
+        }
+    }
+    return true;
+}
+
+// The writer thread: hands each queued frame to ffmpeg, top row first.
+void writeFrames(VideoEncoder& e) {
+    const size_t pitch = size_t(e.width) * 4;
+    std::vector<iovec> rows(size_t(e.height));
+    for (;;) {
+        int64_t k;
+        {
+            std::unique_lock lock(e.mutex);
+            e.changed.wait(lock, [&] { return e.written < e.filled || e.closing; });
+            if (e.written == e.filled) return;
+            k = e.written;
+        }
+        // The rows come bottom-up from the GPU: turned over here, without a copy.
+        uint8_t* frame = e.buffers[k % VideoEncoder::kBuffers].data();
+        for (int y = 0; y < e.height; ++y)
+            rows[size_t(y)] = {frame + size_t(e.height - 1 - y) * pitch, pitch};
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = writeRows(e.frames, rows);
+        {
+            std::lock_guard lock(e.mutex);
+            e.writeSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ++e.written;
+            e.broken = !ok;
+        }
+        e.changed.notify_all();
+        if (!ok) return;
+    }
+}
+
+void stopWriter(VideoEncoder& e) {
+    if (!e.writer.joinable()) return;
+    {
+        std::lock_guard lock(e.mutex);
+        e.closing = true;
+    }
+    e.changed.notify_all();
+    e.writer.join();
+}
+
 }  // namespace
+
+VideoEncoder::~VideoEncoder() {
+    stopWriter(*this);
+}
 
 void checkVideoEncoders() {
     int fds[2];
@@ -89,7 +159,7 @@ void checkVideoEncoders() {
 }
 
 void openVideoEncoder(VideoEncoder& encoder, const std::string& output, int width, int height,
-                      int fps, const std::vector<uint8_t>& pcm) {
+                      int fps, const EncoderQuality& quality, const std::vector<uint8_t>& pcm) {
     // A dead ffmpeg shows as a failed write, not as a signal.
     signal(SIGPIPE, SIG_IGN);
     // The sound track goes in a memory file that ffmpeg opens by its /dev/fd name:
@@ -136,9 +206,9 @@ void openVideoEncoder(VideoEncoder& encoder, const std::string& output, int widt
                                            "-c:v",
                                            "libx264",
                                            "-preset",
-                                           "medium",
+                                           quality.preset,
                                            "-crf",
-                                           "18",
+                                           std::to_string(quality.crf),
                                            "-pix_fmt",
                                            "yuv420p",
                                            "-c:a",
@@ -148,6 +218,8 @@ void openVideoEncoder(VideoEncoder& encoder, const std::string& output, int widt
                                            "-movflags",
                                            "+faststart",
                                            "file:" + output};
+    // A larger pipe takes a good part of a frame per write (best effort).
+    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     encoder.pid = spawn(args, fds[0], -1);
     const int spawnError = errno;
     setOutputWriterProcess(encoder.pid);
@@ -157,26 +229,39 @@ void openVideoEncoder(VideoEncoder& encoder, const std::string& output, int widt
         fail(std::string("cannot run ffmpeg: ") + std::strerror(spawnError) + kInstallHint);
     }
     encoder.frames = fds[1];
+    encoder.width = width;
+    encoder.height = height;
+    for (std::vector<uint8_t>& buffer : encoder.buffers) buffer.resize(size_t(width) * height * 4);
+    encoder.writer = std::thread(writeFrames, std::ref(encoder));
 }
 
-void writeVideoFrame(VideoEncoder& encoder, const uint8_t* bgra, size_t bytes) {
-    while (bytes > 0) {
-        const ssize_t n = write(encoder.frames, bgra, bytes);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            close(encoder.frames);
-            encoder.frames = -1;
-            const int status = waitFor(encoder.pid);
-            encoder.pid = -1;
-            fail(encoder.name + ": ffmpeg stopped before the last frame (exit status " +
-                 std::to_string(status) + ")");
-        }
-        bgra += n;
-        bytes -= size_t(n);
+uint8_t* nextVideoFrame(VideoEncoder& encoder) {
+    std::unique_lock lock(encoder.mutex);
+    encoder.changed.wait(lock, [&] {
+        return encoder.filled - encoder.written < VideoEncoder::kBuffers || encoder.broken;
+    });
+    if (!encoder.broken) return encoder.buffers[encoder.filled % VideoEncoder::kBuffers].data();
+    lock.unlock();
+    stopWriter(encoder);
+    close(encoder.frames);
+    encoder.frames = -1;
+    const int status = waitFor(encoder.pid);
+    encoder.pid = -1;
+    fail(encoder.name + ": ffmpeg stopped before the last frame (exit status " +
+         std::to_string(status) + ")");
+}
+
+void queueVideoFrame(VideoEncoder& encoder) {
+    {
+        std::lock_guard lock(encoder.mutex);
+        ++encoder.filled;
     }
+    encoder.changed.notify_all();
 }
 
 void closeVideoEncoder(VideoEncoder& encoder) {
+    stopWriter(encoder);
+    if (encoder.broken) nextVideoFrame(encoder);  // fails, naming ffmpeg's status
     if (encoder.frames >= 0) close(encoder.frames);
     encoder.frames = -1;
     const int status = encoder.pid >= 0 ? waitFor(encoder.pid) : 0;

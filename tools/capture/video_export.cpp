@@ -8,6 +8,7 @@
 #include "capture/video_encoder.h"
 #include "cli.h"
 #include "files.h"
+#include "gfx/engine_device.h"
 #include "progress.h"
 
 namespace tool {
@@ -50,26 +51,46 @@ VideoResult exportVideo(const ShowData& data, const VideoSettings& s) {
     const std::vector<uint8_t> pcm =
         renderSongSpan(data.song(), audioFrameOf(first, s.fps), audioFrameOf(end, s.fps));
 
+    VideoResult result;
     VideoEncoder encoder;
     encoder.name = s.output;
-    openVideoEncoder(encoder, output.writtenPath(), s.width, s.height, s.fps, pcm);
-    const double start = now();
+    openVideoEncoder(encoder, output.writtenPath(), s.width, s.height, s.fps, s.quality, pcm);
     FrameGrid grid;
     grid.fps = s.fps;
-    std::vector<uint8_t> frame;
+    // What the frames before the first hand on (screen grabs) is made first; the
+    // figures below count the exported frames only.
+    replayTo(grid, gridTimeMs(s.fps, first));
+    const double start = now();
+    gfx::Device& device = *gfx::engineDevice;
     Progress progress("video", uint64_t(end - first), "frames");
+    // The oldest queued read goes to the encoder: the GPU copies a frame while the
+    // next ones are drawn, and ffmpeg encodes while this thread draws.
+    auto passOldestFrame = [&] {
+        double t = now();
+        uint8_t* buffer = nextVideoFrame(encoder);
+        result.waitSeconds += now() - t;
+        t = now();
+        device.finishFrameRead(buffer);
+        result.readSeconds += now() - t;
+        queueVideoFrame(encoder);
+    };
     for (int64_t k = first; k < end; ++k) {
+        const double t = now();
         drawShowFrame(grid, gridTimeMs(s.fps, k));
-        readFrame(frame);
-        writeVideoFrame(encoder, frame.data(), frame.size());
+        result.drawSeconds += now() - t;
+        if (device.queuedFrameReads() == gfx::kFrameReadsInFlight) passOldestFrame();
+        const double r = now();
+        device.startFrameRead();
+        result.readSeconds += now() - r;
         if (s.progress) progress.update(uint64_t(k - first + 1));
     }
+    while (device.queuedFrameReads() > 0) passOldestFrame();
     closeVideoEncoder(encoder);
+    result.encodeSeconds = encoder.writeSeconds;
     output.commit();
     if (s.progress) progress.finish();
     unloadShow();
 
-    VideoResult result;
     result.frames = end - first;
     result.renderSeconds = now() - start;
     return result;
