@@ -130,14 +130,15 @@ TEST_F(StarterSongTest, Track0Track5AndMasterBytes) {
                                          3, 3, 4, 8, 5, 6, 5, 6, 9, 0};
     EXPECT_EQ(std::vector<uint8_t>(song.unitStreams.begin(), song.unitStreams.begin() + 20),
               track0);
-    const std::vector<uint8_t> params0 = {72,  96, 96,  88,  68, 64, 2,   64, 60, 32, 80,  64, 128,
+    // Envelope gain 40: the pads sit under the drums and the lead.
+    const std::vector<uint8_t> params0 = {72,  96, 96,  88,  40, 64, 2,   64, 60, 32, 80,  64, 128,
                                           4,   64, 72,  32,  96, 64, 128, 2,  32, 64, 0,   64, 90,
                                           128, 17, 68,  18,  61, 26, 1,   2,  3,  26, 128, 8,  64,
                                           64,  1,  66,  128, 64, 96, 128, 96, 64, 0,  0,   16, 1,
                                           5,   96, 128, 64,  64, 0,  0,   17, 1,  5,  0,   32};
     EXPECT_EQ(std::vector<uint8_t>(song.parameters.begin(), song.parameters.begin() + 64), params0);
 
-    const std::vector<std::vector<int>> track5 = {{kEnvelope, 0, 64, 96, 64, 72},
+    const std::vector<std::vector<int>> track5 = {{kEnvelope, 0, 64, 96, 64, 60},
                                                   // Feedback amount 84 instead of 128: at 128 the
                                                   // loop gain reaches 1 and the kick climbs to ~27x
                                                   // full scale on every hit.
@@ -146,7 +147,9 @@ TEST_F(StarterSongTest, Track0Track5AndMasterBytes) {
                                                   {kDistort, 32, 128},
                                                   {kModulate, 80, 49},
                                                   {kStackop, 1},
-                                                  {kOscillator, 46, 64, 0, 64, 64, 128, 2},
+                                                  // Phase 32: a hit starts on the
+                                                  // triangle's zero crossing, no click.
+                                                  {kOscillator, 46, 64, 32, 64, 64, 128, 2},
                                                   {kStackop, 3},
                                                   {kPan, 64},
                                                   {kOutput, 128, 0}};
