@@ -11,8 +11,12 @@ gfx::D3DVIEWPORT9 pictureViewport() {
         width = int(int64_t(h) * 4 / 3);
     else
         height = int(int64_t(w) * 3 / 4);
-    return {gfx::DWORD((w - width) / 2), gfx::DWORD((h - height) / 2), gfx::DWORD(width),
-            gfx::DWORD(height), 0.0f, 1.0f};
+    return {gfx::DWORD((w - width) / 2),
+            gfx::DWORD((h - height) / 2),
+            gfx::DWORD(width),
+            gfx::DWORD(height),
+            0.0f,
+            1.0f};
 }
 
 }  // namespace content
