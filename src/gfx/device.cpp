@@ -208,6 +208,12 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
     return D3D_OK;
 }
 
+HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) const {
+    if (!viewport) return D3DERR_INVALIDCALL;
+    *viewport = state_.viewport;
+    return D3D_OK;
+}
+
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                 UINT stride) {
     if (!vertices || primitiveCount == 0) return D3DERR_INVALIDCALL;

@@ -118,6 +118,7 @@ class Device {
     HRESULT SetTexture(DWORD stage, Texture* texture);
     HRESULT SetFVF(DWORD fvf);
     HRESULT SetViewport(const D3DVIEWPORT9* viewport);
+    HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
 
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                             UINT stride);

@@ -58,7 +58,13 @@ void grabScreen(Device& device, uint8_t slot) {
     Surface* level = nullptr;
     device.GetRenderTarget(0, &target);
     texture->GetSurfaceLevel(0, &level);
-    device.StretchRect(target, nullptr, level, nullptr, D3DTEXF_NONE);
+    // The viewport only (the picture without the bars), so that a grab looks the same
+    // on every mode.
+    D3DVIEWPORT9 picture;
+    device.GetViewport(&picture);
+    const RECT area = {int32_t(picture.X), int32_t(picture.Y), int32_t(picture.X + picture.Width),
+                       int32_t(picture.Y + picture.Height)};
+    device.StretchRect(target, &area, level, nullptr, D3DTEXF_NONE);
 }
 
 void setBlendStates(Device& device, uint8_t blendMode) {

@@ -16,4 +16,8 @@ struct Display {
 
 extern Display display;
 
+// The projection is 4:3 on every mode, so the picture takes the largest centred 4:3
+// area of the back buffer (all of it on a 4:3 mode) and black bars the rest.
+gfx::D3DVIEWPORT9 pictureViewport();
+
 }  // namespace shell

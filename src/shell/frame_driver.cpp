@@ -40,7 +40,8 @@ void collectPasses() {
     }
 }
 
-// Nearest-neighbour reduction of the frame to E x E texels, stored bottom row first.
+// Nearest-neighbour reduction of the picture area to E x E texels, stored bottom row
+// first.
 void readBackCapture(Device& device) {
     const int e = texgen::gen.textureSize;
     // A capture larger than the buffer holds is not read back.
@@ -49,13 +50,15 @@ void readBackCapture(Device& device) {
     device.GetRenderTarget(0, &target);
     D3DLOCKED_RECT locked;
     if (!target || target->LockRect(&locked, nullptr, D3DLOCK_DISCARD) != D3D_OK) return;
-    const int stepX = display.backBufferWidth * 256 / e;
-    const int stepY = display.backBufferHeight * 256 / e;
+    const D3DVIEWPORT9 picture = pictureViewport();
+    const int stepX = int(picture.Width) * 256 / e;
+    const int stepY = int(picture.Height) * 256 / e;
     const auto* bits = static_cast<const uint8_t*>(locked.pBits);
     for (int y = 0; y < e; ++y) {
-        const uint8_t* row = bits + size_t(y * stepY / 256) * locked.Pitch;
+        const uint8_t* row = bits + size_t(picture.Y + y * stepY / 256) * locked.Pitch;
         uint32_t* out = frameDriver.captureBuffer + size_t(e - 1 - y) * e;
-        for (int x = 0; x < e; ++x) std::memcpy(&out[x], row + size_t(x * stepX / 256) * 4, 4);
+        for (int x = 0; x < e; ++x)
+            std::memcpy(&out[x], row + size_t(picture.X + x * stepX / 256) * 4, 4);
     }
     target->UnlockRect();
 }
@@ -127,9 +130,20 @@ void updateAnimPhase() {
 void drawFrame() {
     Device* device = gfx::engineDevice;
     if (!device) return;
-    const D3DVIEWPORT9 viewport = {
-        0, 0, DWORD(display.backBufferWidth), DWORD(display.backBufferHeight), 0.0f, 1.0f};
-    device->SetViewport(&viewport);
+    const D3DVIEWPORT9 whole = {0,
+                                0,
+                                DWORD(display.backBufferWidth),
+                                DWORD(display.backBufferHeight),
+                                0.0f,
+                                1.0f};
+    const D3DVIEWPORT9 picture = pictureViewport();
+    // Bars where the mode is wider or taller than the picture; clears and draws then
+    // keep to the picture.
+    if (picture.Width != whole.Width || picture.Height != whole.Height) {
+        device->SetViewport(&whole);
+        device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 8.0f, 0);
+    }
+    device->SetViewport(&picture);
     if (scene.showStarted == 1) timeline::runTimeline();
     device->SetRenderState(D3DRS_FOGENABLE, 0);
     collectPasses();

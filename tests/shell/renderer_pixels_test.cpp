@@ -1,6 +1,7 @@
 // Renderer rules that only show in pixels, on a headless 64 x 48 device: the screen
-// grab copies only what came before it, and a screen quad in the blended pass
-// ignores depth only for itself.
+// grab copies only what came before it, a screen quad in the blended pass ignores
+// depth only for itself, and a mode of another shape shows the 4:3 picture between
+// black bars.
 #include <gtest/gtest.h>
 
 #include "content/scene_database.h"
@@ -107,6 +108,58 @@ TEST_F(RendererPixelsTest, BlendedScreenQuadIgnoresDepthOnlyForItself) {
     const Bgr edge = pixel(2, 24);
     EXPECT_EQ(edge.b, 248);  // clear 120 + 128
     EXPECT_EQ(edge.r, 248);  // clear 120 + 64 + 64
+}
+
+TEST_F(RendererPixelsTest, OtherShapesShowThe43PictureCentredBetweenBlackBars) {
+    // A white screen quad over the whole picture, grabbed into slot 7, then a dark
+    // red one over its left half (sizeA 128 at posX -128).
+    const struct {
+        int width, height;
+        int left, top, right, bottom;  // the picture, right and bottom exclusive
+    } modes[] = {
+        {64, 36, 8, 0, 56, 36},   // 16:9: pillarbox, 48 x 36
+        {48, 64, 0, 14, 48, 50},  // portrait: letterbox, 48 x 36
+        {64, 48, 0, 0, 64, 48},   // 4:3: no bars
+    };
+    for (const auto& m : modes) {
+        SCOPED_TRACE(testing::Message() << m.width << "x" << m.height);
+        shell::releaseGraphics();
+        ASSERT_TRUE(shell::deviceSetupHeadless(m.width, m.height));
+        texgen::createSlot(7, 64, 1);
+        quad(0, 1);
+        content::ObjectRecord& grab = scene.objects[0][1];
+        grab.kind = 19;
+        grab.texture = 7;
+        scene.objectCount[0] = 2;
+        quad(2, 2, 128).posX = -128;
+        shell::renderFrame();
+        const int midY = (m.top + m.bottom) / 2, midX = (m.left + m.right) / 2;
+        // Left half of the picture dark red, right half white, each from its edge.
+        EXPECT_EQ(pixel(m.left, midY).r, 64);
+        EXPECT_EQ(pixel(midX - 1, midY).r, 64);
+        EXPECT_EQ(pixel(midX, midY).g, 255);
+        EXPECT_EQ(pixel(m.right - 1, midY).g, 255);
+        EXPECT_EQ(pixel(midX, m.top).g, 255);
+        EXPECT_EQ(pixel(midX, m.bottom - 1).g, 255);
+        // Black outside it.
+        for (int x : {0, m.left - 1, m.right, m.width - 1})
+            if (x >= 0 && x < m.width && (x < m.left || x >= m.right)) {
+                const Bgr bar = pixel(x, midY);
+                EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "column " << x;
+            }
+        for (int y : {0, m.top - 1, m.bottom, m.height - 1})
+            if (y >= 0 && y < m.height && (y < m.top || y >= m.bottom)) {
+                const Bgr bar = pixel(midX, y);
+                EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "row " << y;
+            }
+        // The grab holds the white picture alone: no bar at its edges.
+        gfx::D3DLOCKED_RECT grabbed;
+        texgen::gen.textureSlots[7]->LockRect(0, &grabbed, nullptr, gfx::D3DLOCK_READONLY);
+        const auto* g = static_cast<const uint8_t*>(grabbed.pBits);
+        for (int y : {0, 63})
+            for (int x : {0, 63}) EXPECT_EQ(g[y * grabbed.Pitch + x * 4 + 1], 255) << x << "," << y;
+        texgen::gen.textureSlots[7]->UnlockRect(0);
+    }
 }
 
 }  // namespace

@@ -69,12 +69,12 @@ TEST_F(SceneCaptureTest, WritesLayerOneColourOnlyAndRestoresTheState) {
     EXPECT_EQ(render::renderer.hideMarkers, 1);
 }
 
-TEST_F(SceneCaptureTest, ReadBackSamplesEveryStepAndStoresBottomUp) {
-    // A white screen-space quad over the top-left quarter of the 800 x 600 frame.
-    // Kind 11 spans x = -4..4 for sizeA 256 (the screen width at depth 4), and its
-    // y maps to screen y = -y / 3 after the 4/3 projection: sizeA 128 shifted by
-    // posX -128 covers x -4..0 (columns 0..400); sizeB 96 shifted by posY -96 covers
-    // y -3..0 (rows 0..300).
+TEST_F(SceneCaptureTest, ReadBackSamplesEveryStepOfThePictureAndStoresBottomUp) {
+    // A white screen-space quad over the top-left quarter of the picture. Kind 11
+    // spans x = -4..4 for sizeA 256 (the screen width at depth 4), and its y maps to
+    // screen y = -y / 3 after the 4/3 projection: sizeA 128 shifted by posX -128
+    // covers x -4..0 (the left half); sizeB 96 shifted by posY -96 covers y -3..0
+    // (the top half).
     scene.objectCount[1] = 1;
     content::ObjectRecord& quad = scene.objects[1][0];
     quad.kind = 11;
@@ -86,18 +86,29 @@ TEST_F(SceneCaptureTest, ReadBackSamplesEveryStepAndStoresBottomUp) {
     quad.normalMode = 1;
     quad.texture = texgen::kWhiteSlot;
     scene.materials[0].Ambient = {1, 1, 1, 0};
-    capture(1, 0);
-    // E = 32: stepX = 800 * 256 / 32 = 6400 (columns 0, 25, 50 ...), stepY = 4800
-    // (rows 0, 18, 37 ...). Texel x 15 reads column 375 (inside), x 17 column 425
-    // (outside); texel row y 15 reads screen row 281 (inside), y 17 row 318
+    // On 800 x 600, E = 32: stepX = 800 * 256 / 32 = 6400 (columns 0, 25, 50 ...),
+    // stepY = 4800 (rows 0, 18, 37 ...). Texel x 15 reads column 375 (inside), x 17
+    // column 425 (outside); texel row y 15 reads screen row 281 (inside), y 17 row 318
     // (outside). Rows are stored bottom-up: screen-texel row y lands in row 31 - y.
-    const uint8_t* l1 = texgen::layer(1);
-    auto texel = [&](int x, int row) { return l1[4 * (row * 32 + x)]; };
-    EXPECT_EQ(texel(0, 31), 255);
-    EXPECT_EQ(texel(15, 31 - 15), 255);
-    EXPECT_EQ(texel(17, 31), 120);
-    EXPECT_EQ(texel(0, 31 - 17), 120);
-    EXPECT_EQ(texel(0, 0), 120);
+    // A wide or tall mode samples only its 4:3 picture (768 x 576 between bars, 800
+    // x 600 between bars), never the black bars, so the texels are the same.
+    const struct {
+        int width, height;
+    } modes[] = {{800, 600}, {1024, 576}, {800, 800}};
+    for (const auto& mode : modes) {
+        SCOPED_TRACE(testing::Message() << mode.width << "x" << mode.height);
+        shell::releaseGraphics();
+        ASSERT_TRUE(shell::deviceSetupHeadless(mode.width, mode.height));
+        capture(1, 0);
+        const uint8_t* l1 = texgen::layer(1);
+        auto texel = [&](int x, int row) { return l1[4 * (row * 32 + x)]; };
+        EXPECT_EQ(texel(0, 31), 255);
+        EXPECT_EQ(texel(15, 31 - 15), 255);
+        EXPECT_EQ(texel(17, 31), 120);
+        EXPECT_EQ(texel(0, 31 - 17), 120);
+        EXPECT_EQ(texel(0, 0), 120);
+        EXPECT_EQ(texel(31, 0), 120);
+    }
 }
 
 }  // namespace

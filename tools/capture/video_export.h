@@ -13,7 +13,7 @@ namespace tool {
 
 struct VideoSettings {
     std::string output;
-    int width = 1280, height = 720;
+    int width = 960, height = 720;
     int fps = 60;
     double from = 0.0, to = kShowEndSeconds;  // seconds; frames with from <= k / fps < to
     int samples = 0;                          // multisampling, 0 = none
