@@ -39,6 +39,11 @@ wait_for_picture() {
     sleep 0.5
   done
 }
+# Ticks "Windowed" in the dialog.
+tick_windowed() {
+  xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
+  sleep 0.5
+}
 # Clicks Start in the dialog; the show window in $show (empty after 10 s without one).
 click_start() {
   xdotool mousemove --window "$dialog" $start_x $start_y click 1
@@ -70,8 +75,7 @@ if [ -z "$dialog" ]; then
   fail "no dialog window titled Riziviz"
 else
   [ -z "$(show_window)" ] || fail "the show window is visible before Start"
-  xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
-  sleep 0.5
+  tick_windowed
   click_start
   if [ -n "$show" ]; then
     wait_for_picture "$show" "$work/frame1.png"
@@ -120,8 +124,7 @@ start_player "$fast_player"
 if [ -z "$dialog" ]; then
   fail "no dialog window titled Riziviz"
 else
-  xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
-  sleep 0.5
+  tick_windowed
   xdotool mousemove --window "$dialog" $start_x $start_y click 1
   # 138 s at 60 times speed is 2.3 s, plus loading.
   wait_player 60
@@ -134,8 +137,7 @@ RIZIVIZ_TICK_SPEED=60 start_player
 if [ -z "$dialog" ]; then
   fail "no dialog window titled Riziviz"
 else
-  xdotool mousemove --window "$dialog" $windowed_x $windowed_y click 1
-  sleep 0.5
+  tick_windowed
   click_start
   if [ -n "$show" ]; then
     wait_for_picture "$show" "$work/frame.png"
