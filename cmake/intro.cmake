@@ -1,0 +1,36 @@
+# The intro build (the intro preset): the same engine sources as every other build,
+# compiled and linked for size, with the setup dialog drawn on a plain pixel canvas
+# instead of with Dear ImGui. Without RIZIVIZ_INTRO nothing here changes a target.
+option(RIZIVIZ_INTRO "size-optimised player and launcher, dialog without Dear ImGui" OFF)
+
+# The dialog's drawing: Dear ImGui (ui_window.cpp, setup_dialog_view.cpp) or the
+# canvas (*_canvas.cpp). rz_subsystem leaves out the other one's files.
+if(RIZIVIZ_INTRO)
+  # The engine is compiled position-dependent: whatever links it is too.
+  add_link_options(-no-pie)
+  set(rz_dialog_left_out "/(ui_window|setup_dialog_view)\\.cpp$")
+else()
+  set(rz_dialog_left_out "_canvas\\.cpp$")
+endif()
+
+# rz_intro_settings(TARGET): in the intro build, TARGET is compiled for size with
+# link-time optimisation, without exceptions, run-time type information or unwind
+# tables; a program is linked without unused sections, symbols or build id.
+function(rz_intro_settings target)
+  if(NOT RIZIVIZ_INTRO)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Oz -fno-pie -ffunction-sections -fdata-sections
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+  set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+  # The two places that meet the standard library's exceptions (reserving memory,
+  # starting a thread) keep them.
+  set_source_files_properties("${PROJECT_SOURCE_DIR}/src/platform/memory.cpp"
+    "${PROJECT_SOURCE_DIR}/src/platform/thread.cpp" PROPERTIES COMPILE_OPTIONS -fexceptions)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -Oz -s -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed
+      -Wl,--hash-style=gnu -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,--build-id=none)
+  endif()
+endfunction()
