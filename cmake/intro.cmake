@@ -9,6 +9,11 @@ if(RIZIVIZ_INTRO)
   # The engine is compiled position-dependent: whatever links it is too.
   add_link_options(-no-pie)
   set(rz_dialog_left_out "/(ui_window|setup_dialog_view)\\.cpp$")
+  # The payload follows the stub closely (the packer refuses a stub that outgrows it);
+  # stub and player travel without section headers, and the encoder's literal and
+  # position bits suit machine code better than text.
+  set(rz_payload_offset 14592)
+  set(rz_pack_options --trim --properties 2,0,0)
 else()
   set(rz_dialog_left_out "_canvas\\.cpp$")
 endif()
@@ -30,7 +35,11 @@ function(rz_intro_settings target)
     "${PROJECT_SOURCE_DIR}/src/platform/thread.cpp" PROPERTIES COMPILE_OPTIONS -fexceptions)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
-    target_link_options(${target} PRIVATE -Oz -s -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed
+    target_link_options(${target} PRIVATE -Oz -no-pie -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed
       -Wl,--hash-style=gnu -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,--build-id=none)
   endif()
 endfunction()
+
+# The default build the intro build's show is compared with (tests/intro/same_show.sh).
+set(RIZIVIZ_REFERENCE_BUILD "${PROJECT_SOURCE_DIR}/build/default" CACHE PATH
+  "the build whose riziviz-tool renders the reference frames and song")

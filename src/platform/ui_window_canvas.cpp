@@ -88,8 +88,8 @@ void uiProcessEvent(const void* sdlEvent) {
             (event.type == SDL_MOUSEBUTTONDOWN ? canvas.pressed : canvas.released) = true;
             break;
         case SDL_MOUSEWHEEL:
-            canvas.wheel += event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                              : event.wheel.y;
+            canvas.wheel +=
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) canvas.pointerX = canvas.pointerY = -1;

@@ -20,7 +20,8 @@ constexpr uint32_t kGreyInk = 0xFFA0A0A0;
 constexpr uint32_t kChosen = 0xFF3464B4;
 
 constexpr int kCell = texgen::kGlyphSide / 2;  // a title-font glyph at half size
-constexpr int kRow = 14;           // a list box's height and its rows
+constexpr int kAdvance = kCell - 1;            // its blank right column overlaps the next
+constexpr int kRow = 14;                       // a list box's height and its rows
 
 // Marks the dialog's texts use that the title font lacks, 8 rows of 8 pixels from the
 // top, most significant bit leftmost.
@@ -99,11 +100,11 @@ bool glyphRows(char ch, uint8_t rows[kCell]) {
 int textWidth(const char* text) {
     int n = 0;
     while (text[n]) ++n;
-    return n * kCell;
+    return n * kAdvance;
 }
 
 void drawText(platform::UiCanvas& c, int x, int y, const char* text, uint32_t ink) {
-    for (; *text; ++text, x += kCell) {
+    for (; *text; ++text, x += kAdvance) {
         uint8_t rows[kCell];
         if (!glyphRows(*text, rows)) continue;
         for (int r = 0; r < kCell; ++r)
@@ -115,8 +116,8 @@ void drawText(platform::UiCanvas& c, int x, int y, const char* text, uint32_t in
 void drawImage(platform::UiCanvas& c, const platform::Image& image, Box b) {
     for (int y = 0; y < b.h; ++y)
         for (int x = 0; x < b.w; ++x) {
-            const uint8_t* p = image.rgba + 4 * ((y * image.height / b.h) * image.width +
-                                                 x * image.width / b.w);
+            const uint8_t* p =
+                image.rgba + 4 * ((y * image.height / b.h) * image.width + x * image.width / b.w);
             fill(c, {b.x + x, b.y + y, 1, 1},
                  0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }
@@ -242,7 +243,8 @@ DialogAction drawSetupDialog(SetupDialog& dialog, void* logo) {
     const uint32_t windowedInk = dialog.windowedEnabled ? kInk : kGreyInk;
     const Box tick{kWindowed.x, kWindowed.y + 1, kRow - 2, kRow - 2};
     frame(c, tick, kField);
-    if (dialog.windowedChecked) fill(c, {tick.x + 3, tick.y + 3, tick.w - 6, tick.h - 6}, windowedInk);
+    if (dialog.windowedChecked)
+        fill(c, {tick.x + 3, tick.y + 3, tick.w - 6, tick.h - 6}, windowedInk);
     drawText(c, tick.x + tick.w + 4, kWindowed.y + (kRow - kCell) / 2, "Windowed", windowedInk);
     drawButton(c, kStart, "Start", Control::kStart);
     drawButton(c, kDie, "Die :(", Control::kDie);
