@@ -37,7 +37,9 @@ std::string encodeStream(std::span<const uint8_t> player, uint32_t preset,
     const uint64_t fit = std::max<uint64_t>(player.size(), LZMA_DICT_SIZE_MIN);
     options.dict_size = uint32_t(std::min<uint64_t>(options.dict_size, fit));
     options.ext_flags = 0;  // no end marker: the header carries the size
-    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    const lzma_filter filters[] = {
+        {LZMA_FILTER_X86, nullptr}, {LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    const lzma_filter* chain = kX86Filter ? filters : filters + 1;
 
     stream.clear();
     stream.push_back(uint8_t((options.pb * 5 + options.lp) * 9 + options.lc));
@@ -45,7 +47,7 @@ std::string encodeStream(std::span<const uint8_t> player, uint32_t preset,
     appendLe(stream, player.size(), 8);
 
     lzma_stream strm = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_raw_encoder(&strm, filters);
+    lzma_ret ret = lzma_raw_encoder(&strm, chain);
     if (ret != LZMA_OK) return "cannot start the encoder (error " + std::to_string(ret) + ")";
     strm.next_in = player.data();
     strm.avail_in = player.size();

@@ -23,6 +23,14 @@ inline constexpr uint32_t kPayloadOffset = RIZIVIZ_PAYLOAD_OFFSET;
 #else
 inline constexpr uint32_t kPayloadOffset = 65536;
 #endif
+// The intro build runs the player through liblzma's x86 branch filter before the LZMA
+// encoder (call targets made absolute repeat, and compress better). The stream's header
+// cannot say so: stub and packer agree on it when they are built.
+#ifdef RIZIVIZ_PAYLOAD_X86_FILTER
+inline constexpr bool kX86Filter = true;
+#else
+inline constexpr bool kX86Filter = false;
+#endif
 inline constexpr uint32_t kCheckSize = 4;
 inline constexpr uint32_t kCheckOffset = kPayloadOffset - kCheckSize;
 inline constexpr uint32_t kHeaderSize = 13;

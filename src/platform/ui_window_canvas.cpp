@@ -38,7 +38,8 @@ void* openUiWindow(const char* title, int width, int height) {
         ui.window = nullptr;
         return nullptr;
     }
-    ui.canvas = UiCanvas{static_cast<uint32_t*>(ui.surface->pixels), width, height, -1, -1};
+    ui.canvas = UiCanvas{
+        static_cast<uint32_t*>(ui.surface->pixels), width, height, -1, -1, false, false, 0};
     return ui.window;
 }
 
