@@ -29,10 +29,6 @@ function(rz_intro_settings target)
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
   set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
-  # The two places that meet the standard library's exceptions (reserving memory,
-  # starting a thread) keep them.
-  set_source_files_properties("${PROJECT_SOURCE_DIR}/src/platform/memory.cpp"
-    "${PROJECT_SOURCE_DIR}/src/platform/thread.cpp" PROPERTIES COMPILE_OPTIONS -fexceptions)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE -Oz -no-pie -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed
