@@ -82,23 +82,18 @@ int partOf(std::string_view name) {
     return kPartCount - 1;
 }
 
-uint64_t readLe(const uint8_t* p, int bytes) {
-    uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
-
 // The file offset of address `address` in a 64-bit ELF program (its loaded segments),
 // or -1 when no byte of the file is loaded there (zero-filled memory).
 int64_t fileOffsetOf(const Bytes& program, uint64_t address) {
-    const uint64_t table = readLe(&program[0x20], 8);
-    const uint64_t entrySize = readLe(&program[0x36], 2);
-    const uint64_t count = readLe(&program[0x38], 2);
+    const uint64_t table = launcher::readLe(&program[0x20], 8);
+    const uint64_t entrySize = launcher::readLe(&program[0x36], 2);
+    const uint64_t count = launcher::readLe(&program[0x38], 2);
     for (uint64_t i = 0; i < count; ++i) {
         const uint8_t* segment = &program[table + i * entrySize];
-        if (readLe(segment, 4) != 1) continue;  // PT_LOAD
-        const uint64_t offset = readLe(segment + 0x08, 8), start = readLe(segment + 0x10, 8);
-        const uint64_t fileSize = readLe(segment + 0x20, 8);
+        if (launcher::readLe(segment, 4) != 1) continue;  // PT_LOAD
+        const uint64_t offset = launcher::readLe(segment + 0x08, 8),
+                       start = launcher::readLe(segment + 0x10, 8);
+        const uint64_t fileSize = launcher::readLe(segment + 0x20, 8);
         if (address >= start && address < start + fileSize)
             return int64_t(offset + address - start);
     }

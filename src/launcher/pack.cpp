@@ -12,17 +12,17 @@ void appendLe(std::vector<uint8_t>& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(value >> (8 * i)));
 }
 
-uint64_t readLe(const uint8_t* p, int bytes) {
-    uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
-    return value;
-}
-
 void writeLe(uint8_t* p, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) p[i] = uint8_t(value >> (8 * i));
 }
 
 }  // namespace
+
+uint64_t readLe(const uint8_t* p, int bytes) {
+    uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | p[i];
+    return value;
+}
 
 std::string encodeStream(std::span<const uint8_t> player, uint32_t preset,
                          std::vector<uint8_t>& stream, const LzmaProperties* properties) {

@@ -16,6 +16,9 @@ namespace launcher {
 std::string encodeStream(std::span<const uint8_t> player, uint32_t preset,
                          std::vector<uint8_t>& stream, const LzmaProperties* properties = nullptr);
 
+// The little-endian number in bytes p[0 .. bytes-1] (ELF fields, LZMA header fields).
+uint64_t readLe(const uint8_t* p, int bytes);
+
 // Cuts an ELF program down to what the loader reads: the section header table and
 // everything after the last byte a program header covers (section names, comments)
 // go. The program runs as before; tools no longer see its sections.
