@@ -1,5 +1,7 @@
-// Launcher figures: how much the launcher adds to a player's start (unpacking and
-// starting the memory file) and how small it makes the player (compression ratio).
+// Launcher figures: where the built launcher's bytes go (a table per subsystem and
+// per data set of the player, each part's size in the player and compressed on its
+// own), how much the launcher adds to a player's start (unpacking and starting the
+// memory file) and how small it makes the player (compression ratio).
 // bench_launcher [runs]
 #include <lzma.h>
 
@@ -12,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "launcher/pack.h"
@@ -34,6 +37,120 @@ void writeExecutable(const fs::path& path, const Bytes& bytes) {
     fs::permissions(path, fs::perms::owner_all);
 }
 
+// The parts of the player, by the namespace or name of each symbol.
+struct Part {
+    const char* label;
+    std::vector<std::string_view> prefixes = {};  // a symbol name starting with one belongs here
+    std::vector<std::string_view> words = {};     // ... or one that has one of these in it
+};
+
+const Part kParts[] = {
+    {"platform", {"platform::"}},
+    {"gfx", {"gfx::"}},
+    {"synth", {"synth::"}},
+    {"texgen", {"texgen::"}},
+    {"content", {"content::"}},
+    {"mesh", {"mesh::"}},
+    {"render", {"render::"}},
+    {"timeline", {"timeline::"}},
+    {"shell", {"shell::"}},
+    // Its file-local functions and tables have no namespace: known names and argument types.
+    {"Dear ImGui",
+     {"Im", "stb", "Stb", "proggy", "FONT_ATLAS", "GStyle", "GCrc32", "GDataType",
+      "_GLOBAL__sub_I_imgui"},
+     {"ImGui", "ImVec", "ImDraw", "ImFont", "ImVector", "ImRect"}},
+    {"C++ library templates", {"std::", "__gnu_cxx::", "void std::", "bool std::"}},
+    {"data: show content", {"kShowContent"}},
+    {"data: song", {"kSong"}},
+    {"data: title font", {"kShowFont"}},
+    {"data: logo", {"kPlayerLogo"}},
+    {"data: icon", {"kPlayerIcon"}},
+    {"start-up, C library glue, other", {""}},
+};
+constexpr int kPartCount = int(std::size(kParts));
+// Bytes no symbol covers: ELF and program headers, dynamic linking tables, unwind
+// tables, string literals, alignment padding.
+constexpr int kUncovered = kPartCount;
+
+int partOf(std::string_view name) {
+    for (int p = 0; p < kPartCount; ++p)
+        for (std::string_view prefix : kParts[p].prefixes)
+            if (name.substr(0, prefix.size()) == prefix) return p;
+    for (int p = 0; p < kPartCount; ++p)
+        for (std::string_view word : kParts[p].words)
+            if (name.find(word) != std::string_view::npos) return p;
+    return kPartCount - 1;
+}
+
+// The file offset of address `address` in a 64-bit ELF program (its loaded segments),
+// or -1 when no byte of the file is loaded there (zero-filled memory).
+int64_t fileOffsetOf(const Bytes& program, uint64_t address) {
+    const uint64_t table = launcher::readLe(&program[0x20], 8);
+    const uint64_t entrySize = launcher::readLe(&program[0x36], 2);
+    const uint64_t count = launcher::readLe(&program[0x38], 2);
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t* segment = &program[table + i * entrySize];
+        if (launcher::readLe(segment, 4) != 1) continue;  // PT_LOAD
+        const uint64_t offset = launcher::readLe(segment + 0x08, 8),
+                       start = launcher::readLe(segment + 0x10, 8);
+        const uint64_t fileSize = launcher::readLe(segment + 0x20, 8);
+        if (address >= start && address < start + fileSize)
+            return int64_t(offset + address - start);
+    }
+    return -1;
+}
+
+size_t compressedSize(const Bytes& bytes) {
+    Bytes stream;
+    if (bytes.empty() || !launcher::encodeStream(bytes, 9 | LZMA_PRESET_EXTREME, stream).empty())
+        return 0;
+    return stream.size() - launcher::kHeaderSize;
+}
+
+// Each byte of the stripped player goes to the part of the symbol that covers it in
+// the full player (the same layout, symbols kept), first claim wins.
+bool printSizeTable(const char* fullPlayer, const Bytes& stripped, size_t launcherSize) {
+    if (stripped.size() < 64) return false;
+    std::vector<int> owner(stripped.size(), kUncovered);
+    const std::string command = std::string("nm -S -C --defined-only '") + fullPlayer + "'";
+    FILE* nm = popen(command.c_str(), "r");
+    if (!nm) return false;
+    char line[4096];
+    int symbols = 0;
+    while (std::fgets(line, sizeof line, nm)) {
+        unsigned long long address = 0, size = 0;
+        char type = 0;
+        int nameAt = 0;
+        if (std::sscanf(line, "%llx %llx %c %n", &address, &size, &type, &nameAt) != 3 || !size)
+            continue;
+        std::string_view name(line + nameAt);
+        name = name.substr(0, name.find('\n'));
+        const int64_t offset = fileOffsetOf(stripped, address);
+        if (offset < 0) continue;
+        ++symbols;
+        const int part = partOf(name);
+        for (uint64_t i = 0; i < size && uint64_t(offset) + i < stripped.size(); ++i)
+            if (owner[offset + i] == kUncovered) owner[offset + i] = part;
+    }
+    if (pclose(nm) != 0 || symbols == 0) return false;
+
+    std::vector<Bytes> bytes(kPartCount + 1);
+    for (size_t i = 0; i < stripped.size(); ++i) bytes[owner[i]].push_back(stripped[i]);
+    std::printf("where the player's bytes go (%s)\n", fullPlayer);
+    std::printf("%-38s %10s %12s\n", "part", "bytes", "LZMA alone");
+    for (int p = 0; p <= kPartCount; ++p) {
+        if (bytes[p].empty()) continue;
+        std::printf("%-38s %10zu %12zu\n",
+                    p == kUncovered ? "headers, link tables, unwind, literals" : kParts[p].label,
+                    bytes[p].size(), compressedSize(bytes[p]));
+    }
+    std::printf("%-38s %10zu %12zu\n", "player, stripped", stripped.size(),
+                compressedSize(stripped));
+    std::printf("%-38s %10zu (stub and padding %u, payload %zu)\n\n", "launcher as built",
+                launcherSize, launcher::kPayloadOffset, launcherSize - launcher::kPayloadOffset);
+    return true;
+}
+
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -52,7 +169,15 @@ double meanRunMs(const std::string& command, int runs) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
-    const Bytes stub = readBytes(RIZIVIZ_STUB);
+    const Bytes builtLauncher = readBytes(RIZIVIZ_LAUNCHER);
+    if (!printSizeTable(RIZIVIZ_PLAYER, readBytes(RIZIVIZ_PLAYER_STRIPPED), builtLauncher.size())) {
+        std::fprintf(stderr, "bench_launcher: no size table: cannot read %s or its symbols\n",
+                     RIZIVIZ_PLAYER);
+        return 1;
+    }
+    // Trimmed as the intro build packs it; the default build's stub fits either way.
+    Bytes stub = readBytes(RIZIVIZ_STUB);
+    launcher::trimProgram(stub);
     const Bytes engine = readBytes(RIZIVIZ_PLAYER);
     const Bytes trueProgram = readBytes("/usr/bin/true");
     if (stub.empty() || engine.empty() || trueProgram.empty()) {

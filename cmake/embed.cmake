@@ -11,6 +11,8 @@ function(rz_embed target symbol file)
     "${symbol}:\n"
     "    .incbin \"${file}\"\n"
     "${symbol}_end:\n"
+    "    .type ${symbol}, @object\n"
+    "    .size ${symbol}, ${symbol}_end - ${symbol}\n"
     "    .byte 0\n"
     "    .balign 8\n"
     "${symbol}_size:\n"

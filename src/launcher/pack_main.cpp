@@ -1,6 +1,8 @@
-// riziviz-pack STUB PLAYER OUT [--stream LZMA]: builds the launcher file. Without
-// --stream the player is compressed here; with it, a ready LZMA-alone stream (its header
-// holding the real size) is attached after checking that it unpacks to PLAYER.
+// riziviz-pack STUB PLAYER OUT [--stream LZMA] [--trim] [--properties LC,LP,PB]: builds
+// the launcher file. Without --stream the player is compressed here (--properties sets
+// the encoder's lc, lp and pb); with it, a ready LZMA-alone stream (its header holding
+// the real size) is attached after checking that it unpacks to PLAYER. --trim cuts the
+// stub and the player down to what the loader reads first.
 #include <lzma.h>
 
 #include <cerrno>
@@ -63,17 +65,42 @@ bool writeExecutable(const std::string& path, const std::vector<uint8_t>& bytes,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool withStream = argc == 6 && std::strcmp(argv[4], "--stream") == 0;
-    if (argc != 4 && !withStream)
-        return fail("usage: riziviz-pack STUB PLAYER OUT [--stream LZMA]");
+    const char* streamPath = nullptr;
+    bool trim = false;
+    launcher::LzmaProperties properties;
+    bool tuned = false;
+    bool usable = argc >= 4;
+    for (int i = 4; i < argc && usable; ++i) {
+        if (!std::strcmp(argv[i], "--stream") && i + 1 < argc) {
+            streamPath = argv[++i];
+        } else if (!std::strcmp(argv[i], "--trim")) {
+            trim = true;
+        } else if (!std::strcmp(argv[i], "--properties") && i + 1 < argc) {
+            char end = 0;
+            tuned = std::sscanf(argv[++i], "%u,%u,%u%c", &properties.lc, &properties.lp,
+                                &properties.pb, &end) == 3;
+            usable = tuned && properties.lc <= 8 && properties.lp <= 4 && properties.pb <= 4;
+        } else {
+            usable = false;
+        }
+    }
+    if (!usable)
+        return fail(
+            "usage: riziviz-pack STUB PLAYER OUT [--stream LZMA] [--trim] "
+            "[--properties LC,LP,PB]");
 
     std::string error;
     std::vector<uint8_t> stub, player, stream, file;
     if (!readFile(argv[1], stub, error) || !readFile(argv[2], player, error)) return fail(error);
-    if (withStream) {
-        if (!readFile(argv[5], stream, error)) return fail(error);
+    if (trim) {
+        if (!(error = launcher::trimProgram(stub)).empty()) return fail(argv[1] + (": " + error));
+        if (!(error = launcher::trimProgram(player)).empty()) return fail(argv[2] + (": " + error));
+    }
+    if (streamPath) {
+        if (!readFile(streamPath, stream, error)) return fail(error);
     } else {
-        error = launcher::encodeStream(player, 9 | LZMA_PRESET_EXTREME, stream);
+        error = launcher::encodeStream(player, 9 | LZMA_PRESET_EXTREME, stream,
+                                       tuned ? &properties : nullptr);
         if (!error.empty()) return fail(error);
     }
     error = launcher::assembleLauncher(stub, player, stream, file);

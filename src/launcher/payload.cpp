@@ -77,10 +77,12 @@ std::string decodeStream(std::span<const uint8_t> stream, std::vector<uint8_t>& 
     // Our own packer writes no end marker; a stream from other encoders may carry one.
     options.ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     lzma_set_ext_size(options, header.unpackedSize);
-    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    const lzma_filter filters[] = {
+        {LZMA_FILTER_X86, nullptr}, {LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    const lzma_filter* chain = kX86Filter ? filters : filters + 1;
 
     lzma_stream strm = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_raw_decoder(&strm, filters);
+    lzma_ret ret = lzma_raw_decoder(&strm, chain);
     if (ret != LZMA_OK) return lzmaFailure(ret);
     out.assign(header.unpackedSize, 0);
     strm.next_in = stream.data() + kHeaderSize;

@@ -16,8 +16,21 @@
 namespace launcher {
 
 // Page-aligned and well above any build of the stub, sanitizer builds included; the
-// packer refuses a stub that does not fit in front of the check word.
+// packer refuses a stub that does not fit in front of the check word. The intro build,
+// whose stub is small, sets its own close above it.
+#ifdef RIZIVIZ_PAYLOAD_OFFSET
+inline constexpr uint32_t kPayloadOffset = RIZIVIZ_PAYLOAD_OFFSET;
+#else
 inline constexpr uint32_t kPayloadOffset = 65536;
+#endif
+// The intro build runs the player through liblzma's x86 branch filter before the LZMA
+// encoder (call targets made absolute repeat, and compress better). The stream's header
+// cannot say so: stub and packer agree on it when they are built.
+#ifdef RIZIVIZ_PAYLOAD_X86_FILTER
+inline constexpr bool kX86Filter = true;
+#else
+inline constexpr bool kX86Filter = false;
+#endif
 inline constexpr uint32_t kCheckSize = 4;
 inline constexpr uint32_t kCheckOffset = kPayloadOffset - kCheckSize;
 inline constexpr uint32_t kHeaderSize = 13;

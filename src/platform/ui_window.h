@@ -1,5 +1,7 @@
 // A small window of its own with its own GL context, drawn with Dear ImGui (the
-// setup dialog). One at a time.
+// setup dialog). One at a time. The intro build has the same calls on a window that
+// shows a pixel canvas (ui_canvas.h, ui_window_canvas.cpp): there "ImGui" below reads
+// "the canvas", and a texture is a platform::Image.
 #pragma once
 
 #include <cstdint>

@@ -133,10 +133,11 @@ int runPlayer(const PlayerData& data) {
     decodePaletteImage(data.icon, data.iconSize, kIconSize, kIconSize, player.icon);
     const platform::Image icon{player.icon, kIconSize, kIconSize};
     player.mainWindow = platform::createHiddenWindow(kShowTitle, 800, 600, &icon);
+    // The dialog may draw its texts in the show's font.
+    if (data.loadFont) data.loadFont();
     openSetupDialog(data);
     texgen::reserveGeneratorMemory();
     reserveCaptureBuffer();
-    if (data.loadFont) data.loadFont();
 
     // 0 after a quit request or the end of the show; 1 when the player cannot run.
     int status = 0;

@@ -1,7 +1,8 @@
 // The setup dialog "Riziviz": the display-mode list, the multisample list, the
 // "Windowed" check box and the buttons "Start" and "Die :(". The list building
 // and the rules between the controls are plain procedures over SetupDialog; the
-// drawing (Dear ImGui) only shows that state and reports what was pressed.
+// drawing (Dear ImGui, or the canvas in the intro build) only shows that state and
+// reports what was pressed.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +70,7 @@ gfx::D3DMULTISAMPLE_TYPE chosenMultisampleType(const SetupDialog& dialog);
 
 enum class DialogAction { kNone, kStart, kDie };
 
-// Draws the dialog into the current ImGui frame; `logo` is the logo's texture.
+// Draws the dialog into the current UI frame; `logo` is the logo's texture.
 DialogAction drawSetupDialog(SetupDialog& dialog, void* logo);
 
 }  // namespace shell

@@ -192,5 +192,64 @@ TEST(Packer, BuildsTheLauncherAndFailsWhenTheStubOutgrowsTheOffset) {
     EXPECT_TRUE((fs::status(out).permissions() & fs::perms::owner_exec) != fs::perms::none);
 }
 
+TEST(Packer, TrimsStubAndPlayerAndTakesTheEncodersProperties) {
+    ScratchDir dir;
+    const Bytes player = readBytes("/usr/bin/env");
+    ASSERT_FALSE(player.empty());
+    writeBytes(dir / "player", player);
+    writeBytes(dir / "script", toBytes("#!/bin/sh\nexit 0\n"));
+    auto pack = [&](std::vector<std::string> args) {
+        return finish(start(packPath(), args, dir.path, dir.path, dir.path), dir.path);
+    };
+    const std::string out = (dir / "riziviz").string(), p = (dir / "player").string();
+
+    for (const char* properties : {"9,0,0", "2,5,0", "2,0", "2,0,0,1", "x"}) {
+        const Outcome bad = pack({stubPath(), p, out, "--properties", properties});
+        EXPECT_NE(bad.status, 0) << properties;
+        EXPECT_NE(bad.err.find("usage"), std::string::npos) << properties << ": " << bad.err;
+    }
+    const Outcome script = pack({stubPath(), (dir / "script").string(), out, "--trim"});
+    EXPECT_NE(script.status, 0);
+    EXPECT_NE(script.err.find("not a 64-bit little-endian ELF program"), std::string::npos)
+        << script.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    ASSERT_EQ(pack({stubPath(), p, out, "--trim", "--properties", "2,0,0"}).status, 0);
+    uint32_t check = 0;
+    Bytes stream, unpacked;
+    ASSERT_EQ(launcher::readLauncherFile(out.c_str(), check, stream), "");
+    EXPECT_EQ(stream[0], 2);  // lc 2, lp 0, pb 0
+    ASSERT_EQ(launcher::unpackPlayer(check, stream, unpacked), "");
+    // The section header table and what lies behind the last segment are gone.
+    EXPECT_LT(unpacked.size(), player.size());
+    EXPECT_TRUE(std::equal(unpacked.begin() + 0x3A, unpacked.begin() + 0x40, Bytes(6, 0).begin()));
+    // The trimmed stub runs the trimmed player.
+    LauncherRun run(readBytes(out));
+    const Outcome listing = run.run();
+    EXPECT_EQ(listing.status, 0);
+    EXPECT_NE(listing.out.find("\nRIZIVIZ_TEST_VALUE=seen\n"), std::string::npos);
+    EXPECT_EQ(run.run({"sh", "-c", "exit 5"}).status, 5);
+}
+
+TEST(Packer, TrimRefusesWhatIsNotAWholeElfProgram) {
+    Bytes program = readBytes("/usr/bin/env");
+    ASSERT_GT(program.size(), 64u);
+    Bytes tableOutside = program;
+    tableOutside[0x20] = 0xFF;  // program header table offset far beyond the file
+    tableOutside[0x21] = 0xFF;
+    tableOutside[0x22] = 0xFF;
+    const std::vector<std::pair<Bytes, std::string>> cases = {
+        {Bytes(program.begin(), program.begin() + 40), "not a 64-bit little-endian ELF program"},
+        {toBytes("#!/bin/sh\n" + std::string(100, ' ')), "not a 64-bit little-endian ELF program"},
+        {tableOutside, "the program header table lies outside the file"},
+        {Bytes(program.begin(), program.begin() + 1000), "a segment lies outside the file"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        Bytes trimmed = bytes;
+        EXPECT_EQ(launcher::trimProgram(trimmed), reason);
+        EXPECT_TRUE(trimmed == bytes) << reason;
+    }
+}
+
 }  // namespace
 }  // namespace launcher_test

@@ -8,7 +8,12 @@ player_pid=
 start_player() {
   "${1:-$player}" &
   player_pid=$!
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Riziviz$' | head -1)
+  # A window that goes away while xdotool looks at it ends the search with an X error
+  # (BadWindow): look again while the player runs.
+  for _ in 1 2 3; do
+    dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Riziviz$' 2>/dev/null | head -1)
+    [ -n "$dialog" ] || ! kill -0 "$player_pid" 2>/dev/null && break
+  done
 }
 # Waits up to $1 seconds for the player to end; its status in $status (124: still
 # running, and then it is ended).

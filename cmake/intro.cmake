@@ -1,0 +1,41 @@
+# The intro build (the intro preset): the same engine sources as every other build,
+# compiled and linked for size, with the setup dialog drawn on a plain pixel canvas
+# instead of with Dear ImGui. Without RIZIVIZ_INTRO nothing here changes a target.
+option(RIZIVIZ_INTRO "size-optimised player and launcher, dialog without Dear ImGui" OFF)
+
+# The dialog's drawing: Dear ImGui (ui_window.cpp, setup_dialog_view.cpp) or the
+# canvas (*_canvas.cpp). rz_subsystem leaves out the other one's files.
+if(RIZIVIZ_INTRO)
+  # The engine is compiled position-dependent: whatever links it is too.
+  add_link_options(-no-pie)
+  set(rz_dialog_left_out "/(ui_window|setup_dialog_view)\\.cpp$")
+  # The payload follows the stub closely (the packer refuses a stub that outgrows it)
+  # and goes through the x86 branch filter; stub and player travel without section
+  # headers, and the encoder's literal and position bits suit machine code.
+  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=14592 RIZIVIZ_PAYLOAD_X86_FILTER)
+  set(rz_pack_options --trim --properties 2,0,0)
+else()
+  set(rz_dialog_left_out "_canvas\\.cpp$")
+endif()
+
+# rz_intro_settings(TARGET): in the intro build, TARGET is compiled for size with
+# link-time optimisation, without exceptions, run-time type information or unwind
+# tables; a program is linked without unused sections, symbols or build id.
+function(rz_intro_settings target)
+  if(NOT RIZIVIZ_INTRO)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE -Oz -fno-pie -ffunction-sections -fdata-sections
+    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
+    $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
+  set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE -Oz -no-pie -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed
+      -Wl,--hash-style=gnu -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,--build-id=none)
+  endif()
+endfunction()
+
+# The default build the intro build's show is compared with (tests/intro/same_show.sh).
+set(RIZIVIZ_REFERENCE_BUILD "${PROJECT_SOURCE_DIR}/build/default" CACHE PATH
+  "the build whose riziviz-tool renders the reference frames and song")
