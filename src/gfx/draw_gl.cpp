@@ -58,8 +58,8 @@ bool createStreamBuffer(StreamBuffer& stream) {
     for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFullStride, reinterpret_cast<void*>(0));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kFullStride, reinterpret_cast<void*>(12));
-    // The colour's bytes are blue, green, red, alpha: GL_BGRA hands the shader r, g, b, a.
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kFullStride,
+    // The colour's bytes are blue, green, red, alpha.
+    glVertexAttribPointer(2, kColourAttributeSize, GL_UNSIGNED_BYTE, GL_TRUE, kFullStride,
                           reinterpret_cast<void*>(24));
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, kFullStride, reinterpret_cast<void*>(28));
 
@@ -92,12 +92,17 @@ GLint streamVertices(StreamBuffer& stream, const void* vertices, size_t bytes, U
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.capacity), nullptr, GL_STREAM_DRAW);
         start = 0;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL maps no buffers; it copies.
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(start), GLsizeiptr(bytes), vertices);
+#else
     void* target = glMapBufferRange(
         GL_ARRAY_BUFFER, GLintptr(start), GLsizeiptr(bytes),
         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!target) return -1;
     std::memcpy(target, vertices, bytes);
     glUnmapBuffer(GL_ARRAY_BUFFER);
+#endif
     stream.offset = start + bytes;
     return GLint(start / stride);
 }
