@@ -3,6 +3,11 @@
 
 #include "gfx/gl_api.h"
 
+#ifdef __EMSCRIPTEN__
+// WebGL 2's getBufferSubData, which emscripten provides without declaring it.
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
+
 namespace gfx {
 
 namespace {
