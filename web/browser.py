@@ -52,7 +52,8 @@ class Page:
             if self.browser.poll() is not None:
                 break
             if os.path.exists(port_file):
-                lines = open(port_file).read().split()
+                with open(port_file) as f:
+                    lines = f.read().split()
                 if lines:
                     try:
                         with urllib.request.urlopen(f"http://127.0.0.1:{lines[0]}/json/list") as r:
@@ -144,6 +145,8 @@ class Page:
                     process.wait(10)
                 except subprocess.TimeoutExpired:
                     process.kill()
+        if getattr(self, "server", None) and self.server.stdout:
+            self.server.stdout.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
     def __enter__(self):

@@ -2,10 +2,11 @@
 // canvas size stands for the display mode, "Windowed" or full screen, multisampling as
 // WebGL offers it), Start and "Die :(", then the show on the canvas until it ends or a
 // key stops it. window.rz.state tells a test or a script where the page stands:
-// "starting", "dialog", "loading", "playing", "ended" or "error".
+// "starting", "dialog", "loading", "playing", "ended" or "error"; rz.states lists every
+// state it went through.
 'use strict';
 
-window.rz = { state: 'starting' };
+window.rz = { state: 'starting', states: ['starting'] };
 
 const $ = (id) => document.getElementById(id);
 // Canvas sizes offered, with the screen's own size among them.
@@ -13,6 +14,7 @@ const kSizes = [[640, 480], [800, 600], [1024, 768], [1280, 960]];
 
 function setState(state, text) {
   window.rz.state = state;
+  window.rz.states.push(state);
   $('rz-status').hidden = !text;
   $('rz-status').textContent = text || '';
 }
