@@ -6,6 +6,8 @@
 // (Module.rzAudioContext), as browsers start sound only from a user's gesture.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+
 #include "platform/audio_output.h"
 
 namespace platform {
@@ -86,7 +88,7 @@ void stopAudioOutput() {
 // and returns how many frames it holds.
 extern "C" EMSCRIPTEN_KEEPALIVE int rzFeedAudio(int frames) {
     using namespace platform;
-    const uint32_t count = frames < 0 ? 0 : frames > int(kBlockFrames) ? kBlockFrames : uint32_t(frames);
+    const uint32_t count = uint32_t(std::clamp(frames, 0, int(kBlockFrames)));
     uint8_t* out = reinterpret_cast<uint8_t*>(playback.block);
     playback.underruns += fillAudio(playback.source, playback.position, out, count);
     playback.position += count;

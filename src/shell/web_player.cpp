@@ -39,6 +39,7 @@ constexpr uint32_t kSongSliceFrames = platform::kAudioRate / 4;
 struct WebPlayer {
     uint8_t logo[kLogoWidth * kLogoHeight * 4];
     bool running;
+    uint32_t framesDrawn;
     bool onGrid;        // tests and benchmarks: frames at chosen times, not the clock
     int64_t gridFrame;  // first 60 fps grid frame not drawn yet
 };
@@ -48,7 +49,8 @@ WebPlayer web;
 void renderSongAhead() {
     const uint32_t done = synth::framesWritten.load(std::memory_order_relaxed);
     const uint32_t wanted = platform::audioFramesPlayed() + kSongLeadFrames;
-    if (done < wanted) synth::renderSongFrames(synth::songBuffer, std::min(wanted - done, kSongSliceFrames));
+    if (done < wanted)
+        synth::renderSongFrames(synth::songBuffer, std::min(wanted - done, kSongSliceFrames));
 }
 
 void startWebSound() {
@@ -71,10 +73,12 @@ void endShow() {
 
 void webFrame() {
     renderSongAhead();
-    if (!(scene.showClockMs > content::kShowEndMs))
-        renderFrame();
-    else
+    if (scene.showClockMs > content::kShowEndMs) {
         endShow();
+        return;
+    }
+    renderFrame();
+    ++web.framesDrawn;
 }
 
 uint32_t gridTimeMs(int64_t frame) {
@@ -117,7 +121,8 @@ int rzMultisampleMask() {
     else
         buildMultisampleList(setupDialog, [](gfx::D3DMULTISAMPLE_TYPE, bool) { return false; });
     int mask = 0;
-    for (int i = 1; i < setupDialog.multisampleCount; ++i) mask |= 1 << setupDialog.multisampleTypes[i];
+    for (int i = 1; i < setupDialog.multisampleCount; ++i)
+        mask |= 1 << setupDialog.multisampleTypes[i];
     return mask;
 }
 
@@ -185,6 +190,9 @@ double rzShowClockMs() {
 }
 int rzCurrentScene() {
     return scene.currentScene;
+}
+uint32_t rzFramesDrawn() {
+    return web.framesDrawn;
 }
 uint32_t rzAudioFramesPlayed() {
     return platform::audioFramesPlayed();

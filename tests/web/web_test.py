@@ -98,6 +98,27 @@ class ShowOnThePage(unittest.TestCase):
             self.assertEqual(page.errors, [])
 
 
+    def test_multisampling_runs_full_screen_until_escape(self):
+        with Page(PAGE) as page:
+            wait_for_dialog(page)
+            if page.run("document.getElementById('rz-samples').options.length") < 2:
+                self.skipTest("this browser offers no multisampling")
+            # The dialog's rule: a multisample type leaves "Windowed" unchecked and disabled.
+            page.run("const s = document.getElementById('rz-samples'); s.value = '1';"
+                     "s.dispatchEvent(new Event('change'))")
+            self.assertEqual(page.run("[document.getElementById('rz-windowed').checked,"
+                                      " document.getElementById('rz-windowed').disabled]"),
+                             [False, True])
+            page.click("#rz-start")
+            page.wait_for("rz.state === 'playing'", 180)
+            page.wait_for("Module._rzFramesDrawn() > 10", 30)
+            self.assertEqual(page.run("document.fullscreenElement && document.fullscreenElement.id"),
+                             "rz-stage")
+            page.press_key("Escape", "Escape")
+            page.wait_for("rz.state === 'ended' && !document.fullscreenElement", 10)
+            self.assertEqual(page.errors, [])
+
+
 class SameShowAsNative(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="rz-web-test-")
