@@ -103,7 +103,7 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
     resetGlState(backend->gl);
     for (uint32_t& version : backend->constants.version) version = 1;
     // Flat shading takes the first vertex's colours.
-    useFirstVertexForFlatShading();
+    backend->flatFromLastVertex = !useFirstVertexForFlatShading();
     // A new back buffer holds zeros, depth the far end.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     clearDepth(1.0);

@@ -44,6 +44,20 @@ bool primitive(D3DPRIMITIVETYPE type, UINT count, Primitive& out) {
     }
 }
 
+// Each triangle's vertices turned by one, (1, 2, 0): the same winding, with the first
+// vertex last, where a GL shades flat from the last.
+const void* turnTriangles(std::vector<uint8_t>& out, const void* vertices, UINT count,
+                          UINT stride) {
+    const size_t bytes = size_t(count) * stride;
+    if (out.size() < bytes) out.resize(bytes);
+    const auto* in = static_cast<const uint8_t*>(vertices);
+    for (size_t t = 0; t + 3 * stride <= bytes; t += 3 * stride) {
+        std::memcpy(&out[t], in + t + stride, 2 * size_t(stride));
+        std::memcpy(&out[t + 2 * stride], in + t, stride);
+    }
+    return out.data();
+}
+
 }  // namespace
 
 bool createStreamBuffer(StreamBuffer& stream) {
@@ -138,6 +152,9 @@ void backendDraw(Backend& backend, const DeviceState& state, DWORD& dirty, D3DPR
     applyViewport(gl, state.viewport, backend.backBuffer.height);
     bindStageTextures(backend, state, backend.key);
     bindVertexArray(gl, positionOnly ? backend.stream.positionLayout : backend.stream.fullLayout);
+    // The meshes draw triangle lists; only those are turned.
+    if (backend.flatFromLastVertex && backend.key.flat && type == D3DPT_TRIANGLELIST)
+        vertices = turnTriangles(backend.turnedVertices, vertices, prim.vertices, stride);
     const GLint first =
         streamVertices(backend.stream, vertices, size_t(prim.vertices) * stride, stride);
     if (first < 0) return;

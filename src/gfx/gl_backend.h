@@ -35,7 +35,9 @@ void windowDrawableSize(const GlContext& context, int* width, int* height);
 // queryInHeadlessContext with any current window context set aside meanwhile.
 int queryOutsideWindowContext(int (*query)());
 // Flat-shaded primitives take their colours from the first vertex, as Direct3D does.
-void useFirstVertexForFlatShading();
+// False where the GL cannot (WebGL 2 without its provoking-vertex extension): there the
+// last vertex gives them.
+bool useFirstVertexForFlatShading();
 
 // ---- the fixed-function pipeline. One vertex shader serves every draw, driven by
 // uniforms; the pixel stage is generated per key: the texture cascade, flat shading and
@@ -257,6 +259,8 @@ struct Backend {
     PipelineKey key;
     Program* program = nullptr;
     bool positionOnly = false;
+    bool flatFromLastVertex = false;
+    std::vector<uint8_t> turnedVertices;  // triangles turned for flatFromLastVertex
 };
 // The process-wide counts gpuWork() reports; each creating call adds to them.
 extern GpuWork gpuCounts;

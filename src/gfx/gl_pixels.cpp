@@ -1,3 +1,4 @@
+// Pixel transfers between the engine's B, G, R, A bytes and the GL (see gl_api.h).
 #include <cstring>
 #include <vector>
 

@@ -51,8 +51,9 @@ GLenum blendEquation(DWORD op) {
 }  // namespace
 
 #ifndef __EMSCRIPTEN__
-void useFirstVertexForFlatShading() {
+bool useFirstVertexForFlatShading() {
     glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    return true;
 }
 #endif
 

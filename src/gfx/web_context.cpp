@@ -81,14 +81,15 @@ int queryOutsideWindowContext(int (*query)()) {
     return queryInHeadlessContext(query);
 }
 
-// WebGL 2 takes the last vertex unless the browser offers the provoking-vertex
-// extension; without it flat-shaded faces take their last vertex's colours.
-void useFirstVertexForFlatShading() {
+// WebGL 2 takes the last vertex unless the browser offers the provoking-vertex extension.
+bool useFirstVertexForFlatShading() {
     // clang-format off
-    EM_ASM({
+    return EM_ASM_INT({
         const extension = GLctx.getExtension('WEBGL_provoking_vertex');
-        if (extension) extension.provokingVertexWEBGL(extension.FIRST_VERTEX_CONVENTION_WEBGL);
-    });
+        if (!extension) return 0;
+        extension.provokingVertexWEBGL(extension.FIRST_VERTEX_CONVENTION_WEBGL);
+        return 1;
+    }) != 0;
     // clang-format on
 }
 

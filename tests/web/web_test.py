@@ -18,18 +18,19 @@ from browser import Page  # noqa: E402
 PAGE = TOOL = None
 W, H = 400, 300
 
-# Frames at these show times (Boot, Seed, Garden), each after every 60 fps frame before
-# it, as the frame tool draws them. The same GL pipeline runs on another rasteriser
-# (SwiftShader under WebGL rather than llvmpipe under OpenGL): edge coverage,
-# interpolation and filtering round differently, which moves whole pixels along edges
-# (large but isolated differences) and leaves the rest within a step or two. So: the
-# mean difference over every channel stays below 1 level of 255, and at most 1 % of the
-# pixels differ by more than 24 levels. Measured: means 0.03 to 0.08, at most 0.03 % of
-# the pixels beyond 24. A missing texture, swapped colours or a wrong transform are tens
-# of levels on average.
-FRAME_TIMES = (3, 15, 40)
-MEAN_LIMIT = 1.0
-OUTLIER_LEVEL, OUTLIER_SHARE = 24, 0.01
+# Frames at these show times (Boot, Seed, Garden, Machine with its flat shading), each
+# after every 60 fps frame before it, as the frame tool draws them. The same GL pipeline
+# runs on another rasteriser (SwiftShader under WebGL rather than llvmpipe under OpenGL):
+# edge coverage, interpolation and texture filtering round differently. That moves whole
+# pixels along edges and picks other texels where a busy texture is minified (the
+# Machine's marble boxes), large but isolated differences, and leaves the rest within a
+# step or two. So: the mean difference over every channel stays below 2 levels of 255,
+# and at most 2 % of the pixels differ by more than 24 levels. Measured: means 0.03 to
+# 0.98, at most 0.92 % of the pixels beyond 24 (at 55 s). A missing texture, swapped
+# colours, a wrong transform or faces shaded from the wrong vertex are far beyond that.
+FRAME_TIMES = (3, 15, 40, 55)
+MEAN_LIMIT = 2.0
+OUTLIER_LEVEL, OUTLIER_SHARE = 24, 0.02
 
 
 def wait_for_dialog(page):
