@@ -1,8 +1,10 @@
 // The OpenGL backend's life: context (headless or on the player's window), back buffer,
 // streaming buffer and samplers at creation, all released with the device.
-#include <malloc.h>
-
 #include <algorithm>
+
+#ifndef __EMSCRIPTEN__
+#include <malloc.h>
+#endif
 
 #include "gfx/gl_backend.h"
 
@@ -15,11 +17,16 @@ namespace {
 // Bit n set: the GL offers exactly n samples per pixel (2..16) for renderbuffers of
 // that format. Without the format query no count can be promised.
 int readSampleCounts(GLenum format) {
+    GLint counts[32] = {};
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 answers the list itself but not its length; the rest stays zero.
+    GLint count = 32;
+#else
     if (epoxy_gl_version() < 42 && !epoxy_has_gl_extension("GL_ARB_internalformat_query")) return 0;
     GLint count = 0;
     glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
-    GLint counts[32] = {};
     count = std::clamp(count, 0, 32);
+#endif
     glGetInternalformativ(GL_RENDERBUFFER, format, GL_SAMPLES, count, counts);
     int mask = 0;
     for (int i = 0; i < count; ++i)
@@ -39,9 +46,11 @@ int readDepthSampleCounts() {
 // frame. By default the C library returns that to the system and the next frame faults
 // it in again page by page, which costs more than the drawing; keep it instead.
 void keepFreedMemory() {
+#ifndef __EMSCRIPTEN__
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
     mallopt(M_TOP_PAD, 64 << 20);
+#endif
 }
 
 bool createContext(GlContext& context, const D3DPRESENT_PARAMETERS& params) {
@@ -83,7 +92,9 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
     keepFreedMemory();
     BackendPtr backend(new Backend());
     if (!createContext(backend->context, params)) return nullptr;
+#ifndef __EMSCRIPTEN__
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return nullptr;
+#endif
     if (!createBackBuffer(backend->backBuffer, width, height, samples,
                           params.EnableAutoDepthStencil != 0) ||
         !createStreamBuffer(backend->stream))
@@ -92,10 +103,10 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
     resetGlState(backend->gl);
     for (uint32_t& version : backend->constants.version) version = 1;
     // Flat shading takes the first vertex's colours.
-    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    backend->flatFromLastVertex = !useFirstVertexForFlatShading();
     // A new back buffer holds zeros, depth the far end.
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
+    clearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     return backend;
 }
@@ -103,7 +114,7 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
 void destroyBackend(Backend* backend) {
     if (!backend) return;
     GlContext& context = backend->context;
-    if (context.eglContext || context.sdlContext) {
+    if (context.eglContext || context.sdlContext || context.webglContext) {
         makeCurrent(*backend);
         destroyPrograms(backend->programs);
         if (backend->samplers.ids[0]) destroySamplers(backend->samplers);

@@ -60,10 +60,10 @@ class Texture {
     ~Texture();
 
   private:
-    Device* device_;
+    [[maybe_unused]] Device* device_;
     UINT width_, height_, levels_;
     DWORD usage_;
-    D3DPOOL pool_;
+    [[maybe_unused]] D3DPOOL pool_;
     std::vector<uint8_t> pixels_;
     Surface surface_;
     bool locked_ = false;

@@ -44,6 +44,20 @@ bool primitive(D3DPRIMITIVETYPE type, UINT count, Primitive& out) {
     }
 }
 
+// Each triangle's vertices turned by one, (1, 2, 0): the same winding, with the first
+// vertex last, where a GL shades flat from the last.
+const void* turnTriangles(std::vector<uint8_t>& out, const void* vertices, UINT count,
+                          UINT stride) {
+    const size_t bytes = size_t(count) * stride;
+    if (out.size() < bytes) out.resize(bytes);
+    const auto* in = static_cast<const uint8_t*>(vertices);
+    for (size_t t = 0; t + 3 * stride <= bytes; t += 3 * stride) {
+        std::memcpy(&out[t], in + t + stride, 2 * size_t(stride));
+        std::memcpy(&out[t + 2 * stride], in + t, stride);
+    }
+    return out.data();
+}
+
 }  // namespace
 
 bool createStreamBuffer(StreamBuffer& stream) {
@@ -58,8 +72,8 @@ bool createStreamBuffer(StreamBuffer& stream) {
     for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kFullStride, reinterpret_cast<void*>(0));
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kFullStride, reinterpret_cast<void*>(12));
-    // The colour's bytes are blue, green, red, alpha: GL_BGRA hands the shader r, g, b, a.
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, kFullStride,
+    // The colour's bytes are blue, green, red, alpha.
+    glVertexAttribPointer(2, kColourAttributeSize, GL_UNSIGNED_BYTE, GL_TRUE, kFullStride,
                           reinterpret_cast<void*>(24));
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, kFullStride, reinterpret_cast<void*>(28));
 
@@ -92,12 +106,17 @@ GLint streamVertices(StreamBuffer& stream, const void* vertices, size_t bytes, U
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(stream.capacity), nullptr, GL_STREAM_DRAW);
         start = 0;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL maps no buffers; it copies.
+    glBufferSubData(GL_ARRAY_BUFFER, GLintptr(start), GLsizeiptr(bytes), vertices);
+#else
     void* target = glMapBufferRange(
         GL_ARRAY_BUFFER, GLintptr(start), GLsizeiptr(bytes),
         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (!target) return -1;
     std::memcpy(target, vertices, bytes);
     glUnmapBuffer(GL_ARRAY_BUFFER);
+#endif
     stream.offset = start + bytes;
     return GLint(start / stride);
 }
@@ -133,6 +152,9 @@ void backendDraw(Backend& backend, const DeviceState& state, DWORD& dirty, D3DPR
     applyViewport(gl, state.viewport, backend.backBuffer.height);
     bindStageTextures(backend, state, backend.key);
     bindVertexArray(gl, positionOnly ? backend.stream.positionLayout : backend.stream.fullLayout);
+    // The meshes draw triangle lists; only those are turned.
+    if (backend.flatFromLastVertex && backend.key.flat && type == D3DPT_TRIANGLELIST)
+        vertices = turnTriangles(backend.turnedVertices, vertices, prim.vertices, stride);
     const GLint first =
         streamVertices(backend.stream, vertices, size_t(prim.vertices) * stride, stride);
     if (first < 0) return;

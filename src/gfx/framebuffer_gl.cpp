@@ -113,7 +113,7 @@ void backendClear(Backend& backend, const DeviceState& state, DWORD rectCount, c
     glClearColor(float((colour >> 16) & 0xFF) / 255.0f, float((colour >> 8) & 0xFF) / 255.0f,
                  float(colour & 0xFF) / 255.0f, float(colour >> 24) / 255.0f);
     // Depths outside 0..1 (the frame clears with 8.0) saturate to the far end.
-    glClearDepth(std::clamp(double(z), 0.0, 1.0));
+    clearDepth(std::clamp(double(z), 0.0, 1.0));
     glClearStencil(0);
     // Clears ignore the write masks; the next draw restores them from the render states.
     GlState& gl = backend.gl;
@@ -163,8 +163,7 @@ void backendReadBackBuffer(Backend& backend, uint8_t* out) {
     makeCurrent(backend);
     BackBuffer& buffer = backend.backBuffer;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveBackBuffer(buffer));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, buffer.width, buffer.height, GL_BGRA, GL_UNSIGNED_BYTE, out);
+    readPixelsBgra(buffer.width, buffer.height, out);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.fbo);
     // GL's rows come bottom-up; the lock hands out the top row first.
     const size_t pitch = size_t(buffer.width) * 4;
@@ -191,9 +190,8 @@ void backendStartFrameRead(Backend& backend) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveBackBuffer(buffer));
     glBindBuffer(GL_PIXEL_PACK_BUFFER,
                  buffer.readBuffers[buffer.readsStarted++ % kFrameReadsInFlight]);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     // Into the pixel buffer: the call returns without waiting for the copy.
-    glReadPixels(0, 0, buffer.width, buffer.height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    readPixelsBgraToPackBuffer(buffer.width, buffer.height);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.fbo);
     glFlush();
@@ -205,13 +203,7 @@ void backendFinishFrameRead(Backend& backend, uint8_t* out) {
     const size_t bytes = size_t(buffer.width) * buffer.height * 4;
     glBindBuffer(GL_PIXEL_PACK_BUFFER,
                  buffer.readBuffers[buffer.readsFinished++ % kFrameReadsInFlight]);
-    const void* pixels =
-        glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(bytes), GL_MAP_READ_BIT);
-    if (pixels)
-        std::memcpy(out, pixels, bytes);
-    else
-        std::memset(out, 0, bytes);
-    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    copyPackBufferBgra(out, bytes);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 

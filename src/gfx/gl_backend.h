@@ -2,12 +2,11 @@
 // fixed-function programs, draw). Nothing outside gfx/ includes this.
 #pragma once
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <vector>
 
 #include "gfx/backend.h"
+#include "gfx/gl_api.h"
 
 namespace gfx {
 
@@ -20,6 +19,7 @@ struct GlContext {
     void* eglContext = nullptr;
     void* window = nullptr;  // SDL_Window*; null when headless
     void* sdlContext = nullptr;
+    int webglContext = 0;  // the canvas's WebGL 2 context, in a browser
 };
 bool createHeadlessContext(GlContext& context);
 void destroyHeadlessContext(GlContext& context);
@@ -34,6 +34,10 @@ void swapWindow(const GlContext& context);
 void windowDrawableSize(const GlContext& context, int* width, int* height);
 // queryInHeadlessContext with any current window context set aside meanwhile.
 int queryOutsideWindowContext(int (*query)());
+// Flat-shaded primitives take their colours from the first vertex, as Direct3D does.
+// False where the GL cannot (WebGL 2 without its provoking-vertex extension): there the
+// last vertex gives them.
+bool useFirstVertexForFlatShading();
 
 // ---- the fixed-function pipeline. One vertex shader serves every draw, driven by
 // uniforms; the pixel stage is generated per key: the texture cascade, flat shading and
@@ -69,6 +73,7 @@ struct ShaderText {
     void add(const char* s);
     void addf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
+extern const char* const kShaderPrologue;  // goes before either stage's text
 extern const char* const kVertexShader;
 void writeFragmentShader(const PipelineKey& key, ShaderText& out);
 
@@ -254,6 +259,8 @@ struct Backend {
     PipelineKey key;
     Program* program = nullptr;
     bool positionOnly = false;
+    bool flatFromLastVertex = false;
+    std::vector<uint8_t> turnedVertices;  // triangles turned for flatFromLastVertex
 };
 // The process-wide counts gpuWork() reports; each creating call adds to them.
 extern GpuWork gpuCounts;

@@ -50,6 +50,13 @@ GLenum blendEquation(DWORD op) {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
+bool useFirstVertexForFlatShading() {
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+    return true;
+}
+#endif
+
 void resetGlState(GlState& gl) {
     gl.depthTest = false;
     gl.depthMask = true;
@@ -106,7 +113,10 @@ void applyRenderStates(GlState& gl, const DeviceState& state) {
 
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     setColorMask(gl, mask & 1, mask & 2, mask & 4, mask & 8);
+#ifndef __EMSCRIPTEN__
+    // WebGL always multisamples a multisampled target.
     setCapability(gl.multisample, GL_MULTISAMPLE, rs[D3DRS_MULTISAMPLEANTIALIAS] != 0);
+#endif
 }
 
 void applyViewport(GlState& gl, const D3DVIEWPORT9& viewport, int targetHeight) {
@@ -122,7 +132,7 @@ void applyViewport(GlState& gl, const D3DVIEWPORT9& viewport, int targetHeight) 
     if (gl.depthRange[0] != viewport.MinZ || gl.depthRange[1] != viewport.MaxZ) {
         gl.depthRange[0] = viewport.MinZ;
         gl.depthRange[1] = viewport.MaxZ;
-        glDepthRange(viewport.MinZ, viewport.MaxZ);
+        depthRange(viewport.MinZ, viewport.MaxZ);
     }
 }
 

@@ -23,7 +23,8 @@ const char* const kUniformNames[kUniformCount] = {
 // on stderr once per program rather than draw nothing silently.
 GLuint compile(GLenum type, const char* text) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &text, nullptr);
+    const char* parts[2] = {kShaderPrologue, text};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

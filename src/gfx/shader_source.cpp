@@ -34,11 +34,26 @@ void ShaderText::addf(const char* format, ...) {
     length += n;
 }
 
+// The language line both stages start with. WebGL 2 speaks GLSL ES 3.00, which wants
+// its precisions stated; its vertex colours arrive in byte order (B, G, R, A), where
+// desktop GL swaps them in the fetch.
+#ifdef __EMSCRIPTEN__
+const char* const kShaderPrologue =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "precision highp int;\n"
+    "precision highp sampler2D;\n"
+    "#define COLOUR_BYTES(c) ((c).bgra)\n";
+#else
+const char* const kShaderPrologue =
+    "#version 330 core\n"
+    "#define COLOUR_BYTES(c) (c)\n";
+#endif
+
 // Every draw's vertex stage: transform, per-vertex lighting, fog factor and texture
 // coordinates, with every choice made by uniforms so that one shader (compiled once)
 // serves all states. Colours go out twice, smooth and flat; the pixel stage picks one.
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
+const char* const kVertexShader = R"(layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec4 inColour;
 layout(location = 3) in vec2 inTexCoord;
@@ -79,13 +94,14 @@ void main() {
     float normalLength = length(normal);
     if (lightingFlags.y > 0.0 && normalLength > 0.0) normal /= normalLength;
 
-    vec4 diffuse = inColour;
+    vec4 colour = COLOUR_BYTES(inColour);
+    vec4 diffuse = colour;
     vec4 specular = vec4(0.0);
     if (lightingFlags.x > 0.0) {
-        vec4 sourceDiffuse = mix(materialDiffuse, inColour, materialFromVertex.x);
-        vec4 sourceAmbient = mix(materialAmbient, inColour, materialFromVertex.y);
-        vec4 sourceSpecular = mix(materialSpecular, inColour, materialFromVertex.z);
-        vec4 sourceEmissive = mix(materialEmissive, inColour, materialFromVertex.w);
+        vec4 sourceDiffuse = mix(materialDiffuse, colour, materialFromVertex.x);
+        vec4 sourceAmbient = mix(materialAmbient, colour, materialFromVertex.y);
+        vec4 sourceSpecular = mix(materialSpecular, colour, materialFromVertex.z);
+        vec4 sourceEmissive = mix(materialEmissive, colour, materialFromVertex.w);
         float eyeDistance = length(eye);
         vec3 toViewer = lightingFlags.z > 0.0
             ? (eyeDistance > 0.0 ? -eye / eyeDistance : vec3(0.0))
@@ -263,7 +279,6 @@ const char* alphaComparison(uint8_t func) {
 
 void writeFragmentShader(const PipelineKey& key, ShaderText& out) {
     out.add(
-        "#version 330 core\n"
         "in vec4 vDiffuse;\n"
         "flat in vec4 vDiffuseFlat;\n"
         "in vec4 vSpecular;\n"

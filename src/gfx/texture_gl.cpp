@@ -41,7 +41,12 @@ GLint addressMode(DWORD mode) {
         case D3DTADDRESS_CLAMP:
             return GL_CLAMP_TO_EDGE;
         case D3DTADDRESS_BORDER:
+#ifdef __EMSCRIPTEN__
+            // WebGL has no border colour: the edge texel stands in for it.
+            return GL_CLAMP_TO_EDGE;
+#else
             return GL_CLAMP_TO_BORDER;
+#endif
         default:
             return GL_REPEAT;
     }
@@ -62,13 +67,16 @@ void applySampler(GLuint sampler, const DWORD* ss) {
     // The most detailed level allowed; without mipmapping only level 0 is read anyway.
     glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD,
                         mip == D3DTEXF_NONE ? 0.0f : float(ss[D3DSAMP_MAXMIPLEVEL]));
-    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bitsFloat(ss[D3DSAMP_MIPMAPLODBIAS]));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, addressMode(ss[D3DSAMP_ADDRESSU]));
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, addressMode(ss[D3DSAMP_ADDRESSV]));
+#ifndef __EMSCRIPTEN__
+    // WebGL has neither a level-of-detail bias on samplers nor border colours.
+    glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, bitsFloat(ss[D3DSAMP_MIPMAPLODBIAS]));
     const D3DCOLOR b = ss[D3DSAMP_BORDERCOLOR];
     const float border[4] = {float((b >> 16) & 0xFF) / 255.0f, float((b >> 8) & 0xFF) / 255.0f,
                              float(b & 0xFF) / 255.0f, float(b >> 24) / 255.0f};
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
+#endif
 }
 
 }  // namespace
@@ -88,7 +96,7 @@ BackendTexturePtr backendCreateTexture(Backend& backend, UINT width, UINT height
     for (int level = 0; level < gpu->levels; ++level) {
         const GLsizei w = GLsizei(width >> level) > 0 ? GLsizei(width >> level) : 1;
         const GLsizei h = GLsizei(height >> level) > 0 ? GLsizei(height >> level) : 1;
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, zeros);
+        texImageBgra(level, w, h, zeros);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, gpu->levels - 1);
@@ -101,8 +109,7 @@ void backendUploadTexture(BackendTexture& gpu, const uint8_t* pixels) {
     makeCurrent(*gpu.backend);
     bindScratch(gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, gpu.width, gpu.height, GL_BGRA, GL_UNSIGNED_BYTE,
-                    pixels);
+    texSubImageBgra(gpu.width, gpu.height, pixels);
     if (gpu.levels > 1) glGenerateMipmap(GL_TEXTURE_2D);
     gpu.uploadedHash = hash;
     gpu.hashValid = true;
@@ -123,9 +130,19 @@ void destroyBackendTexture(BackendTexture* texture) {
 void backendSyncTextureToCpu(BackendTexture& gpu, uint8_t* pixels) {
     if (!gpu.gpuNewer) return;
     makeCurrent(*gpu.backend);
+#ifdef __EMSCRIPTEN__
+    // WebGL reads textures only through a framebuffer.
+    BackBuffer& buffer = gpu.backend->backBuffer;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer.copyFbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu.id, 0);
+    readPixelsBgra(gpu.width, gpu.height, pixels);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffer.fbo);
+#else
     bindScratch(gpu.id);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
+#endif
     gpu.gpuNewer = false;
     gpu.uploadedHash = hashPixels(pixels, levelBytes(gpu));
     gpu.hashValid = true;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "content/loader.h"
 #include "content/scene_database.h"
 #include "platform/ui_window.h"
 #include "platform/window.h"
@@ -12,7 +11,6 @@
 #include "shell/palette_image.h"
 #include "shell/setup_dialog.h"
 #include "shell/show_start.h"
-#include "shell/warm_up.h"
 #include "texgen/generator.h"
 
 namespace shell {
@@ -112,17 +110,6 @@ void handleEvent(const platform::WindowEvent& event) {
 }
 
 }  // namespace
-
-void loadAndStartShow(ShowSound sound) {
-    scene.showStarted = 0;
-    content::loadContent();
-    warmUpShow();
-    showStart(sound);
-    scene.showStarted = 1;
-    scene.showRunning = 1;
-    // The show's first event sets the scene again before anything is drawn.
-    scene.currentScene = 2;
-}
 
 int runPlayer(const PlayerData& data) {
     scene.currentCamera = content::kDefaultCamera;

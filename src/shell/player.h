@@ -20,10 +20,6 @@ struct PlayerData {
     void (*loadFont)();  // copies the title font into the texture generator
 };
 
-// What "Start" does once the device is set up: loads the content, starts the
-// show (with or without its sound) and opens scene 2; frames may follow.
-void loadAndStartShow(ShowSound sound);
-
 // Runs the player until a quit request or the end of the show. The exit status:
 // 0 then, 1 when there is no display or the dialog cannot be opened.
 // The content and the song must already be handed to the loader and synthesizer.

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "content/loader.h"
 #include "content/scene_database.h"
 #include "platform/audio_output.h"
 #include "platform/thread.h"
 #include "platform/ticks.h"
+#include "shell/warm_up.h"
 #include "synth/sequencer.h"
 #include "timeline/timeline.h"
 
@@ -32,6 +34,17 @@ void startSound() {
     source.published = &synth::framesWritten;
     source.writtenFrames = synth::kFrames;
     platform::startAudioOutput(source);  // no device: the show runs silent
+}
+
+void loadAndStartShow(ShowSound sound) {
+    scene.showStarted = 0;
+    content::loadContent();
+    warmUpShow();
+    showStart(sound);
+    scene.showStarted = 1;
+    scene.showRunning = 1;
+    // The show's first event sets the scene again before anything is drawn.
+    scene.currentScene = 2;
 }
 
 void showStart(ShowSound sound) {

@@ -14,6 +14,10 @@ enum class ShowSound {
 // (synth::synth.song) starts rendering and playing just before the clock starts.
 void showStart(ShowSound sound = ShowSound::kPlay);
 
+// What "Start" does once the device is set up: loads the content, starts the
+// show (with or without its sound) and opens scene 2; frames may follow.
+void loadAndStartShow(ShowSound sound);
+
 // The sound start: the render thread with the song buffer's address, then
 // playback of that buffer from its start, reading only what is rendered. Runs
 // once per process (a second call does nothing); without an audio device the

@@ -31,6 +31,13 @@ void warmUpShow() {
         scene.currentScene = uint8_t(s);
         drawFrame();
     }
+    // A GL may only queue that drawing (a browser's does) and do the work, compiling
+    // included, when something waits for it: reading the frame back waits now.
+    gfx::Surface* target = nullptr;
+    gfx::D3DLOCKED_RECT locked;
+    if (gfx::engineDevice->GetRenderTarget(0, &target) == gfx::D3D_OK && target &&
+        target->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY) == gfx::D3D_OK)
+        target->UnlockRect();
 
     std::memcpy(scene.objects, scene.objectsBase, sizeof scene.objects);
     std::memcpy(scene.modifierLists, scene.modifierListsBase, sizeof scene.modifierLists);

@@ -52,17 +52,27 @@ void renderFrame(int row, int sample, uint8_t* out) {
     }
 }
 
-void renderSong(void* buffer) {
-    uint8_t* out = static_cast<uint8_t*>(buffer);
+void startSongRender() {
     readPrograms();
     framesWritten.store(0, std::memory_order_release);
-    uint32_t frame = 0;
-    for (int row = 0; row < kRows; ++row) {
-        for (int sample = 0; sample < kSamplesPerRow; ++sample) {
-            renderFrame(row, sample, out + size_t(frame) * kFrameBytes);
-            framesWritten.store(++frame, std::memory_order_release);
-        }
+}
+
+uint32_t renderSongFrames(void* buffer, uint32_t count) {
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    // Only this render writes the count, so it is where the render stands.
+    uint32_t frame = framesWritten.load(std::memory_order_relaxed);
+    const uint32_t end = kFrames - frame < count ? kFrames : frame + count;
+    for (; frame < end; ++frame) {
+        renderFrame(int(frame / kSamplesPerRow), int(frame % kSamplesPerRow),
+                    out + size_t(frame) * kFrameBytes);
+        framesWritten.store(frame + 1, std::memory_order_release);
     }
+    return frame;
+}
+
+void renderSong(void* buffer) {
+    startSongRender();
+    renderSongFrames(buffer, kFrames);
 }
 
 }  // namespace synth

@@ -34,4 +34,11 @@ void renderFrame(int row, int sample, uint8_t* out);
 // kSongBytes of `buffer` and returns. Nothing beyond them is written.
 void renderSong(void* buffer);
 
+// The same render in slices, for a caller without a thread (the browser renders
+// between frames): startSongRender once, then renderSongFrames until it returns
+// kFrames. The frames come out as renderSong writes them.
+void startSongRender();
+// Renders up to `count` more frames into `buffer`; returns the frames done so far.
+uint32_t renderSongFrames(void* buffer, uint32_t count);
+
 }  // namespace synth

@@ -33,7 +33,11 @@ constexpr int kLeg = 8;
 // The generic form widens the floats back in two halves; one instruction does it whole.
 // Not forced inline: it can be inlined only once the kernel sits in its 512-bit caller.
 [[gnu::target("avx512f")]] inline void roundToSingleWide(Doubles<8>& v) {
+#ifdef __x86_64__
     v = _mm512_maskz_cvtps_pd(0xFF, _mm512_maskz_cvtpd_ps(0xFF, v));
+#else
+    v = __builtin_convertvector(__builtin_convertvector(v, Floats<8>), Doubles<8>);
+#endif
 }
 
 // A branch rather than a specialisation for 8 lanes: clang gives a specialisation

@@ -25,9 +25,14 @@ using Lanes = typename VectorLanes<W>::Lanes;
 template <int W>
 using Int32s = typename VectorLanes<W>::Int32s;
 
-// Whether the processor has 512-bit vectors (the wide code paths).
+// Whether the processor has 512-bit vectors (the wide code paths). Only x86 has them
+// (WebAssembly, for one, runs the baseline paths).
 inline bool hasWideVectors() {
+#ifdef __x86_64__
     return __builtin_cpu_supports("avx512f");
+#else
+    return false;
+#endif
 }
 
 }  // namespace texgen

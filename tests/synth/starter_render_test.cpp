@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "source/song_source.h"
 #include "synth/sequencer.h"
@@ -50,6 +53,24 @@ TEST(StarterSongRender, PlaysThroughAndLeavesTheTailSilent) {
     EXPECT_LT(ending, full / 4);
 
     for (size_t i = kSongBytes; i < kSongBufferBytes; i += 4096) ASSERT_EQ(songBuffer[i], 0) << i;
+
+    // Rendered again in uneven slices (as the browser renders between frames), into a
+    // buffer of its own: the same bytes, and the last slice stops at the song's end.
+    std::vector<uint8_t> sliced(kSongBytes + kFrameBytes, 0xA5);
+    synth::synth = Synth{};
+    clearDelayPool();
+    synth::synth.song = song.tables();
+    startSongRender();
+    uint32_t done = 0;
+    for (uint32_t slice = 1; done < kFrames; slice = slice * 3 + 1) {
+        const uint32_t before = done;
+        done = renderSongFrames(sliced.data(), slice);
+        ASSERT_EQ(done, std::min(kFrames, before + slice));
+        ASSERT_EQ(framesWritten.load(), done);
+    }
+    EXPECT_EQ(renderSongFrames(sliced.data(), 1000), kFrames);
+    EXPECT_EQ(std::memcmp(sliced.data(), songBuffer, kSongBytes), 0);
+    EXPECT_EQ(sliced[kSongBytes], 0xA5);
     clearDelayPool();
 }
 
