@@ -25,6 +25,8 @@ function(rz_intro_settings target)
   if(NOT RIZIVIZ_INTRO)
     return()
   endif()
+  # Only the baseline vector paths: the wide ones give the same pixels, faster.
+  target_compile_definitions(${target} PRIVATE RIZIVIZ_BASELINE_VECTORS)
   target_compile_options(${target} PRIVATE -Oz -fno-pie -ffunction-sections -fdata-sections
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)

@@ -25,9 +25,15 @@ using Lanes = typename VectorLanes<W>::Lanes;
 template <int W>
 using Int32s = typename VectorLanes<W>::Int32s;
 
-// Whether the processor has 512-bit vectors (the wide code paths).
+// Whether the processor has 512-bit vectors (the wide code paths). A build that
+// defines RIZIVIZ_BASELINE_VECTORS keeps only the baseline paths; both give the same
+// pixels.
 inline bool hasWideVectors() {
+#ifdef RIZIVIZ_BASELINE_VECTORS
+    return false;
+#else
     return __builtin_cpu_supports("avx512f");
+#endif
 }
 
 }  // namespace texgen
