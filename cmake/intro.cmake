@@ -12,8 +12,8 @@ if(RIZIVIZ_INTRO)
   # The payload follows the stub closely (the packer refuses a stub that outgrows it)
   # and goes through the x86 branch filter; stub and player travel without section
   # headers, and the encoder's literal and position bits suit machine code.
-  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=14592 RIZIVIZ_PAYLOAD_X86_FILTER)
-  set(rz_pack_options --trim --properties 2,0,0)
+  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=13824 RIZIVIZ_PAYLOAD_X86_FILTER)
+  set(rz_pack_options --trim --properties 3,0,0)
 else()
   set(rz_dialog_left_out "_canvas\\.cpp$")
 endif()
@@ -25,6 +25,8 @@ function(rz_intro_settings target)
   if(NOT RIZIVIZ_INTRO)
     return()
   endif()
+  # Only the baseline vector paths: the wide ones give the same pixels, faster.
+  target_compile_definitions(${target} PRIVATE RIZIVIZ_BASELINE_VECTORS)
   target_compile_options(${target} PRIVATE -Oz -fno-pie -ffunction-sections -fdata-sections
     -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)

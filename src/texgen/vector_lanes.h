@@ -26,9 +26,10 @@ template <int W>
 using Int32s = typename VectorLanes<W>::Int32s;
 
 // Whether the processor has 512-bit vectors (the wide code paths). Only x86 has them
-// (WebAssembly, for one, runs the baseline paths).
+// (WebAssembly, for one, runs the baseline paths); a build that defines
+// RIZIVIZ_BASELINE_VECTORS keeps only the baseline paths. Both give the same pixels.
 inline bool hasWideVectors() {
-#ifdef __x86_64__
+#if defined(__x86_64__) && !defined(RIZIVIZ_BASELINE_VECTORS)
     return __builtin_cpu_supports("avx512f");
 #else
     return false;
