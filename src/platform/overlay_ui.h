@@ -1,0 +1,41 @@
+// Dear ImGui drawn over the picture of the show window, on the window's own GL
+// context (the authoring player's overlay), and a GPU timer for its frame graph.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// Starts ImGui on `window`, whose GL context must be current (the device's).
+// False when the GL backend cannot start.
+bool openOverlay(void* window);
+void closeOverlay();
+// Around a change of GL context (the device made again): drops what the overlay
+// keeps in the old context (its textures included), then makes it in the new one.
+void releaseOverlayGraphics();
+bool restoreOverlayGraphics();
+// The window the overlay draws on, or null.
+void* overlayWindow();
+// Hands one SDL_Event of the overlay's window to ImGui.
+void overlayProcessEvent(const void* sdlEvent);
+
+// Frame: begin, then ImGui calls, then draw: into the framebuffer bound now (the
+// device's back buffer, before Present), which is width x height pixels.
+void beginOverlayFrame(int width, int height);
+void drawOverlayFrame();
+// Ends an ImGui frame that is not to be drawn.
+void dropOverlayFrame();
+
+// A texture for ImGui::Image from RGBA pixels (rows top first); freed by
+// freeOverlayTextures or closeOverlay.
+void* overlayTexture(const uint8_t* rgba, int width, int height);
+void freeOverlayTexture(void* texture);
+void freeOverlayTextures();
+
+// GPU time of the work between startGpuTimer and stopGpuTimer, as measured a few
+// frames ago (the result arrives late); negative when the GL cannot tell.
+void startGpuTimer();
+void stopGpuTimer();
+double lastGpuMs();
+
+}  // namespace platform
