@@ -169,8 +169,10 @@ struct Player {
         startShow();
     }
 
-    // Same window, same show time, same overlay; the music plays on.
+    // Same window, same overlay, and the show goes on from the time the source
+    // changed at, however long the load took.
     void reload(const std::string& watched) {
+        const double ms = clock.paused ? drawnMs : showMs();
         if (overlayOpen) platform::releaseOverlayGraphics();
         stillPicture = nullptr;
         unloadShow();
@@ -180,11 +182,12 @@ struct Player {
             std::fprintf(stderr, "riziviz-tool: the overlay cannot draw after the reload\n");
         }
         if (overlayOpen) takeTextureImages(overlay);
-        const double ms = clock.paused ? drawnMs : showMs();
         grid = FrameGrid{};
         replayTo(grid, uint32_t(ms));
         drawnMs = ms;
         redraw = true;
+        clock.anchor(ms, wallMs());
+        followWithSound();
         std::fprintf(stderr, "%s: reloaded at %.1f s\n", watched.c_str(), ms / 1000.0);
     }
 
@@ -375,7 +378,7 @@ int runPlay(int argc, char** argv) {
         }
 
         double ms = player.showMs();
-        if (player.clock.looping() && ms >= player.clock.loopEndMs) {
+        if (player.clock.looping() && !player.clock.paused && ms >= player.clock.loopEndMs) {
             player.seek(player.clock.loopStartMs);
             std::fprintf(stderr, "loop: back to %.3f s\n", player.clock.loopStartMs / 1000);
             ms = player.clock.loopStartMs;

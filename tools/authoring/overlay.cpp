@@ -11,14 +11,17 @@ constexpr float kPanelWidth = 340;
 void drawErrorPanel(const Overlay& overlay) {
     ImGui::SetNextWindowPos(ImVec2(float(overlay.width) / 2, 8), ImGuiCond_Always, ImVec2(0.5f, 0));
     ImGui::SetNextWindowBgAlpha(0.9f);
+    // Red all over, title bar included: it must not pass unseen.
     ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(110, 10, 10, 255));
+    ImGui::PushStyleColor(ImGuiCol_TitleBg, IM_COL32(150, 20, 20, 255));
+    ImGui::PushStyleColor(ImGuiCol_TitleBgActive, IM_COL32(150, 20, 20, 255));
     ImGui::Begin("Reload failed", nullptr,
                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings |
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
     ImGui::TextUnformatted(overlay.error.c_str());
     ImGui::TextDisabled("the last good show plays on");
     ImGui::End();
-    ImGui::PopStyleColor();
+    ImGui::PopStyleColor(3);
 }
 
 }  // namespace
