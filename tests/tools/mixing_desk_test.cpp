@@ -63,7 +63,8 @@ TEST(MixingDesk, MutedTrackIsSilentAndNothingMutedIsTheSong) {
     EXPECT_EQ(peak(muted, loudest), 0.0f);
     EXPECT_NE(muted.pcm, full.pcm);
     for (int t = 0; t < synth::kTracks; ++t) {
-        if (t != loudest) EXPECT_EQ(peak(muted, t), peak(full, t)) << "track " << t;
+        if (t == loudest) continue;
+        EXPECT_EQ(peak(muted, t), peak(full, t)) << "track " << t;
     }
 
     // Soloed and muted at once: nothing is heard.
