@@ -125,6 +125,7 @@ struct Player {
     bool redraw = true;  // draw once more while paused
     bool showFps = false;
     bool overlayOpen = false;
+    bool fullScreen = false;
     Overlay overlay;
     std::unique_ptr<MixingDesk> desk = std::make_unique<MixingDesk>();
     void* stillPicture = nullptr;  // the paused frame, under the overlay
@@ -160,6 +161,8 @@ struct Player {
     void toggleOverlay() {
         if (!overlayOpen) return;
         overlay.visible = !overlay.visible;
+        // ImGui shows the pointer while it draws; the show itself hides it.
+        if (!overlay.visible && fullScreen) platform::hideCursor();
         // A paused picture is drawn again as the show has it, without the overlay.
         if (clock.paused) seek(drawnMs);
     }
@@ -274,6 +277,7 @@ int runPlay(int argc, char** argv) {
     const double fromMs = args.seconds("from", 0.0) * 1000.0;
     if (!(fromMs >= 0 && fromMs <= kShowEndMs)) fail("--from must lie between 0 and 138 seconds");
     const bool windowed = args.flag("windowed"), loop = args.flag("loop");
+    player.fullScreen = !windowed;
     const std::string watched = args.get("watch");
     player.data = readShowData(args.get("content"), args.get("song"));
     Overlay& overlay = player.overlay;

@@ -36,17 +36,20 @@ struct Overlay {
     std::string sourceFile;  // the --watch file, or "" (no lines to point at)
     std::string error;       // the last failed reload, "file:line: message"
 
-    // One thumbnail per texture slot (null: empty slot), rebuilt on every load.
-    std::vector<void*> thumbnails;
-    std::vector<void*> alphaImages;  // the alpha channel as grey
+    // Each texture slot as images (null: empty slot), rebuilt on every load: its
+    // colour opaque, its colour with its alpha, its alpha as grey.
+    std::vector<void*> opaqueImages;
+    std::vector<void*> blendedImages;
+    std::vector<void*> alphaImages;
     int selectedTexture = -1;
-    bool showAlpha = false;
+    int textureView = 0;      // which of the three the large view shows
     int selectedObject = -1;  // of the current scene
     int dragMs = -1;          // the bar's drag target
 
     // Frame statistics of the frames drawn last.
     float cpuMs[kFrameHistory] = {};
     float gpuMs[kFrameHistory] = {};
+    bool gpuTimed = false;  // the GL gave a time at least once
     int historyNext = 0;
     uint64_t drawCalls = 0;
     uint64_t triangles = 0;

@@ -87,7 +87,7 @@ void drawNowPanel(Overlay& overlay, double showMs) {
     const ImVec2 graph(ImGui::GetContentRegionAvail().x, 44);
     ImGui::PlotLines("##cpu", overlay.cpuMs, kFrameHistory, overlay.historyNext, caption, 0,
                      kGraphMs, graph);
-    if (overlay.gpuMs[last] >= 0) {
+    if (overlay.gpuTimed) {
         std::snprintf(caption, sizeof caption, "GPU %.2f ms", overlay.gpuMs[last]);
         ImGui::PlotLines("##gpu", overlay.gpuMs, kFrameHistory, overlay.historyNext, caption, 0,
                          kGraphMs, graph);
@@ -104,7 +104,8 @@ void drawNowPanel(Overlay& overlay, double showMs) {
 void recordFrame(Overlay& overlay, double cpuMs, double gpuMs, uint64_t drawCalls,
                  uint64_t triangles) {
     overlay.cpuMs[overlay.historyNext] = float(cpuMs);
-    overlay.gpuMs[overlay.historyNext] = float(gpuMs);
+    overlay.gpuMs[overlay.historyNext] = float(std::max(gpuMs, 0.0));
+    overlay.gpuTimed = overlay.gpuTimed || gpuMs >= 0;
     overlay.historyNext = (overlay.historyNext + 1) % kFrameHistory;
     overlay.drawCalls = drawCalls;
     overlay.triangles = triangles;

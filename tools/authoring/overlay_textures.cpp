@@ -1,5 +1,5 @@
 // The texture panel: every slot as a thumbnail with its size and operator list,
-// and one of them large, in colour over a checkerboard or as its alpha channel.
+// and one of them large: opaque, with its alpha over a checkerboard, or its alpha.
 #include <imgui.h>
 
 #include <algorithm>
@@ -48,23 +48,27 @@ void checkerboard(ImVec2 at, float size) {
 
 void drawLargeView(Overlay& overlay) {
     const int slot = overlay.selectedTexture;
-    if (slot < 0 || slot >= int(overlay.thumbnails.size()) || !overlay.thumbnails[size_t(slot)])
+    if (slot < 0 || slot >= int(overlay.opaqueImages.size()) || !overlay.opaqueImages[size_t(slot)])
         return;
     const gfx::Texture* texture = texgen::gen.textureSlots[slot];
     bool open = true;
-    ImGui::SetNextWindowSize(ImVec2(560, 620), ImGuiCond_FirstUseEver);
-    ImGui::SetNextWindowPos(ImVec2(float(overlay.width) / 2 - 280, 40), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(520, 560), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowPos(ImVec2(float(overlay.width) / 2 - 260, 30), ImGuiCond_FirstUseEver);
     ImGui::Begin("Texture", &open, ImGuiWindowFlags_NoSavedSettings);
     ImGui::Text("slot %d, %u x %u", slot, texture->width(), texture->height());
     ImGui::SameLine();
-    ImGui::Checkbox("alpha", &overlay.showAlpha);
-    const float size = std::max(
-        64.0f, std::min(ImGui::GetContentRegionAvail().x, ImGui::GetContentRegionAvail().y - 20));
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    checkerboard(at, size);
-    ImGui::Image(
-        overlay.showAlpha ? overlay.alphaImages[size_t(slot)] : overlay.thumbnails[size_t(slot)],
-        ImVec2(size, size));
+    ImGui::RadioButton("colour", &overlay.textureView, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("with alpha", &overlay.textureView, 1);
+    ImGui::SameLine();
+    ImGui::RadioButton("alpha", &overlay.textureView, 2);
+    const ImVec2 room = ImGui::GetContentRegionAvail();
+    const float size = std::max(64.0f, std::min(room.x, room.y));
+    const std::vector<void*>* images[] = {&overlay.opaqueImages, &overlay.blendedImages,
+                                          &overlay.alphaImages};
+    checkerboard(ImGui::GetCursorScreenPos(), size);
+    ImGui::Image((*images[std::clamp(overlay.textureView, 0, 2)])[size_t(slot)],
+                 ImVec2(size, size));
     ImGui::End();
     if (!open) overlay.selectedTexture = -1;
 }
@@ -73,26 +77,26 @@ void drawLargeView(Overlay& overlay) {
 
 void takeTextureImages(Overlay& overlay) {
     platform::freeOverlayTextures();
-    overlay.thumbnails.assign(texgen::kSlotCount, nullptr);
+    overlay.opaqueImages.assign(texgen::kSlotCount, nullptr);
+    overlay.blendedImages.assign(texgen::kSlotCount, nullptr);
     overlay.alphaImages.assign(texgen::kSlotCount, nullptr);
-    std::vector<uint8_t> rgba, alpha;
+    std::vector<uint8_t> opaque, blended, alpha;
     for (int slot = 0; slot < texgen::kSlotCount; ++slot) {
         const gfx::Texture* texture = texgen::gen.textureSlots[slot];
         if (!texture) continue;
         const int w = int(texture->width()), h = int(texture->height());
         const uint8_t* bgra = texture->pixels();
-        rgba.resize(size_t(w) * h * 4);
-        alpha.resize(rgba.size());
-        for (size_t i = 0; i < size_t(w) * h; ++i) {
-            const uint8_t* p = bgra + 4 * i;
-            rgba[4 * i] = p[2];
-            rgba[4 * i + 1] = p[1];
-            rgba[4 * i + 2] = p[0];
-            rgba[4 * i + 3] = p[3];
-            alpha[4 * i] = alpha[4 * i + 1] = alpha[4 * i + 2] = p[3];
-            alpha[4 * i + 3] = 255;
+        const size_t bytes = size_t(w) * h * 4;
+        opaque.resize(bytes);
+        blended.resize(bytes);
+        alpha.resize(bytes);
+        for (size_t i = 0; i < bytes; i += 4) {
+            for (size_t c = 0; c < 3; ++c) opaque[i + c] = blended[i + c] = bgra[i + 2 - c];
+            alpha[i] = alpha[i + 1] = alpha[i + 2] = blended[i + 3] = bgra[i + 3];
+            opaque[i + 3] = alpha[i + 3] = 255;
         }
-        overlay.thumbnails[size_t(slot)] = platform::overlayTexture(rgba.data(), w, h);
+        overlay.opaqueImages[size_t(slot)] = platform::overlayTexture(opaque.data(), w, h);
+        overlay.blendedImages[size_t(slot)] = platform::overlayTexture(blended.data(), w, h);
         overlay.alphaImages[size_t(slot)] = platform::overlayTexture(alpha.data(), w, h);
     }
 }
@@ -101,13 +105,12 @@ void drawTexturePanel(Overlay& overlay) {
     const float columns =
         std::max(1.0f, std::floor(ImGui::GetContentRegionAvail().x / (kThumb + 8)));
     int shown = 0;
-    for (int slot = 0; slot < int(overlay.thumbnails.size()); ++slot) {
-        void* image = overlay.thumbnails[size_t(slot)];
+    for (int slot = 0; slot < int(overlay.opaqueImages.size()); ++slot) {
+        void* image = overlay.opaqueImages[size_t(slot)];
         if (!image) continue;
         if (shown++ % int(columns) != 0) ImGui::SameLine();
         ImGui::PushID(slot);
         ImGui::BeginGroup();
-        checkerboard(ImGui::GetCursorScreenPos(), kThumb);
         if (ImGui::ImageButton(image, ImVec2(kThumb, kThumb), ImVec2(0, 0), ImVec2(1, 1), 0))
             overlay.selectedTexture = slot;
         const gfx::Texture* texture = texgen::gen.textureSlots[slot];
