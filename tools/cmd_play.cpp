@@ -128,7 +128,6 @@ struct Player {
     bool fullScreen = false;
     Overlay overlay;
     std::unique_ptr<MixingDesk> desk = std::make_unique<MixingDesk>();
-    void* stillPicture = nullptr;  // the paused frame, under the overlay
 
     double showMs() const { return clock.showMs(wallMs()); }
 
@@ -177,7 +176,6 @@ struct Player {
     void reload(const std::string& watched) {
         const double ms = clock.paused ? drawnMs : showMs();
         if (overlayOpen) platform::releaseOverlayGraphics();
-        stillPicture = nullptr;
         unloadShow();
         load();
         if (overlayOpen && !platform::restoreOverlayGraphics()) {
@@ -215,27 +213,16 @@ struct Player {
                     device.primitivesDrawn - triangles);
         drawnMs = ms;
         redraw = false;
-        if (clock.paused && overlay.visible) keepStillPicture();
-    }
-
-    // A copy of the paused frame: the overlay is drawn again over it while the show
-    // stands, without drawing the show again.
-    void keepStillPicture() {
-        std::vector<uint8_t> pixels;
-        readFrame(pixels);
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            std::swap(pixels[i], pixels[i + 2]);
-            pixels[i + 3] = 255;
-        }
-        if (stillPicture) platform::freeOverlayTexture(stillPicture);
-        stillPicture = platform::overlayTexture(pixels.data(), width, height);
+        // The overlay is drawn again over the picture while the show stands still.
+        if (overlay.visible) platform::keepOverlayBackdrop(width, height);
     }
 
     void drawOverlayOver(bool pictureDrawn) {
         platform::beginOverlayFrame(width, height);
-        if (!pictureDrawn && stillPicture)
-            ImGui::GetBackgroundDrawList()->AddImage(stillPicture, ImVec2(0, 0),
-                                                     ImVec2(float(width), float(height)));
+        if (!pictureDrawn && platform::overlayBackdrop())
+            ImGui::GetBackgroundDrawList()->AddImage(platform::overlayBackdrop(), ImVec2(0, 0),
+                                                     ImVec2(float(width), float(height)),
+                                                     ImVec2(0, 1), ImVec2(1, 0));
         const OverlayRequests asked = drawOverlay(overlay, clock, drawnMs);
         platform::drawOverlayFrame();
         if (asked.togglePause) togglePause();

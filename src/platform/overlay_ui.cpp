@@ -27,6 +27,8 @@ struct Overlay {
     GLuint queries[kTimerQueries] = {};
     bool queryIssued[kTimerQueries] = {};
     int nextQuery = 0;
+    GLuint backdrop = 0;
+    int backdropWidth = 0, backdropHeight = 0;
     double gpuMs = -1;
 };
 
@@ -62,6 +64,8 @@ void releaseOverlayGraphics() {
     if (!overlay.graphics) return;
     freeOverlayTextures();
     if (overlay.queries[0]) glDeleteQueries(kTimerQueries, overlay.queries);
+    if (overlay.backdrop) glDeleteTextures(1, &overlay.backdrop);
+    overlay.backdrop = 0;
     std::fill(std::begin(overlay.queries), std::end(overlay.queries), 0);
     std::fill(std::begin(overlay.queryIssued), std::end(overlay.queryIssued), false);
     ImGui_ImplOpenGL3_Shutdown();
@@ -147,6 +151,30 @@ void freeOverlayTextures() {
     if (!overlay.textures.empty())
         glDeleteTextures(GLsizei(overlay.textures.size()), overlay.textures.data());
     overlay.textures.clear();
+}
+
+void keepOverlayBackdrop(int width, int height) {
+    if (!overlay.graphics) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (!overlay.backdrop || overlay.backdropWidth != width || overlay.backdropHeight != height) {
+        if (!overlay.backdrop) glGenTextures(1, &overlay.backdrop);
+        glBindTexture(GL_TEXTURE_2D, overlay.backdrop);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // No alpha: the picture is opaque whatever the frame left in its alpha.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     nullptr);
+        overlay.backdropWidth = width;
+        overlay.backdropHeight = height;
+    }
+    glBindTexture(GL_TEXTURE_2D, overlay.backdrop);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
+void* overlayBackdrop() {
+    return reinterpret_cast<void*>(uintptr_t(overlay.backdrop));
 }
 
 void startGpuTimer() {

@@ -32,6 +32,12 @@ void* overlayTexture(const uint8_t* rgba, int width, int height);
 void freeOverlayTexture(void* texture);
 void freeOverlayTextures();
 
+// The backdrop: a copy of the picture in the framebuffer bound now (width x
+// height), kept on the GPU, to draw the overlay over again while the show stands
+// still. overlayBackdrop is its texture, rows bottom first, or null.
+void keepOverlayBackdrop(int width, int height);
+void* overlayBackdrop();
+
 // GPU time of the work between startGpuTimer and stopGpuTimer, as measured a few
 // frames ago (the result arrives late); negative when the GL cannot tell.
 void startGpuTimer();

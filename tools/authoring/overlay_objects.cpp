@@ -8,6 +8,7 @@
 
 #include "authoring/overlay.h"
 #include "content/scene_database.h"
+#include "mesh/camera.h"
 #include "mesh/mesh_builder.h"
 #include "mesh/modifier_types.h"
 #include "mesh/shape_kinds.h"
@@ -92,13 +93,17 @@ void drawObjectPanel(Overlay& overlay) {
 void outlineSelectedObject(const Overlay& overlay) {
     const int s = scene.currentScene & 63;
     if (overlay.selectedObject < 0 || overlay.selectedObject >= scene.objectCount[s]) return;
-    // Building draws on the random generator and moves the cursor: the show's next
-    // frame must find both as the frame left them.
+    // Building draws on the random generator, moves the cursor and sets the next
+    // frame's animation speed: the show's next frame must find all three as the
+    // frame left them. The camera's rotation is made afresh, as a pass begins.
     const platform::Random random = platform::randomState;
     const uint8_t cursor = scene.objectCursor[s];
+    const int32_t animSpeed = scene.animSpeed;
+    mesh::computeCameraRotation();
     scene.objectCursor[s] = uint8_t(overlay.selectedObject);
     mesh::buildObjectMesh();
     scene.objectCursor[s] = cursor;
+    scene.animSpeed = animSpeed;
     platform::randomState = random;
 
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
