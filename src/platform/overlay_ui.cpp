@@ -10,6 +10,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/ui_window.h"
+
 namespace platform {
 
 namespace {
@@ -20,9 +22,7 @@ struct Overlay {
     SDL_Window* window = nullptr;
     bool graphics = false;  // the GL backend runs in the current context
     std::vector<GLuint> textures;
-    // Pointer position from the window's own events: without a window manager
-    // the window may never get the focus the backend waits for.
-    int mouseX = -1;
+    int mouseX = -1;  // from trackPointer
     int mouseY = -1;
     GLuint queries[kTimerQueries] = {};
     bool queryIssued[kTimerQueries] = {};
@@ -87,17 +87,8 @@ void* overlayWindow() {
 
 void overlayProcessEvent(const void* sdlEvent) {
     if (!overlay.window) return;
-    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
-    if (event.type == SDL_MOUSEMOTION) {
-        overlay.mouseX = event.motion.x;
-        overlay.mouseY = event.motion.y;
-    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-        overlay.mouseX = event.button.x;
-        overlay.mouseY = event.button.y;
-    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
-        overlay.mouseX = overlay.mouseY = -1;
-    }
-    ImGui_ImplSDL2_ProcessEvent(&event);
+    trackPointer(sdlEvent, overlay.mouseX, overlay.mouseY);
+    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
 }
 
 void beginOverlayFrame(int width, int height) {

@@ -9,26 +9,7 @@
 set -u
 tool=${1:?usage: play_overlay_xvfb.sh TOOL SOURCE}
 source_file=${2:?usage: play_overlay_xvfb.sh TOOL SOURCE}
-for t in Xvfb xdotool import convert compare od; do
-  if ! command -v "$t" >/dev/null; then
-    echo "skipped: $t is not installed"
-    exit 77
-  fi
-done
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "${player_pid:-}" ] && kill "$player_pid" 2>/dev/null
-  [ -n "${KEEP:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "${KEEP:-}" ] && echo "work: $work"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/../shell/xvfb_session.sh" 1280x800x24 Xvfb xdotool import convert compare od
 . "$(dirname "$0")/../shell/player_session.sh"
 
 # The window's size: large enough for the overlay to be shown at start.
