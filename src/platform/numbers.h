@@ -6,9 +6,7 @@
 namespace platform {
 
 // Rounds to single precision (round to nearest) and back: the rule computes at float.
-inline double toSingle(double x) {
-    return double(float(x));
-}
+inline double toSingle(double x) { return double(float(x)); }
 
 // Truncation toward zero into the low 16 bits, as int16 fields keep it. A value with
 // no integer part to keep (not a number, infinite, beyond 64 bits) gives 0.

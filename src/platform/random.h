@@ -13,9 +13,7 @@ struct Random {
 
 extern Random randomState;
 
-inline void srand(uint32_t seed) {
-    randomState.state = seed;
-}
+inline void srand(uint32_t seed) { randomState.state = seed; }
 
 inline int rand() {
     randomState.state = randomState.state * 214013u + 2531011u;
