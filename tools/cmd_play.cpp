@@ -400,8 +400,8 @@ int runPlay(int argc, char** argv) {
             fpsFrames = 0;
         }
     }
-    player.desk->cancel.store(true);
     player.sound.stop();
+    stopMix(*player.desk);
     if (player.overlayOpen) platform::closeOverlay();
     unloadShow();
     platform::stopPlatform();

@@ -32,8 +32,7 @@ Render renderSpan(MixingDesk& desk) {
     EXPECT_TRUE(restartMix(desk));
     while (synth::framesWritten.load() < kSpanFrames)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    desk.cancel.store(true);
-    while (desk.running.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    stopMix(desk);
     Render r;
     r.pcm.assign(synth::songBuffer, synth::songBuffer + kSpanFrames * synth::kFrameBytes);
     for (uint32_t w = 0; w < kSpanFrames / kMeterFrames; ++w)

@@ -64,10 +64,14 @@ void renderMix(void* argument) {
     desk.running.store(false, std::memory_order_release);
 }
 
-bool restartMix(MixingDesk& desk) {
+void stopMix(MixingDesk& desk) {
     desk.cancel.store(true);
     while (desk.running.load(std::memory_order_acquire))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool restartMix(MixingDesk& desk) {
+    stopMix(desk);
     desk.cancel.store(false);
     // Nothing of the last render counts as played from here on.
     synth::framesWritten.store(0, std::memory_order_release);

@@ -35,8 +35,9 @@ uint16_t audibleTracks(uint16_t muted, uint16_t soloed);
 // early when desk.cancel is set. The thread entry; `desk` is a MixingDesk*.
 void renderMix(void* desk);
 
-// Stops a render in progress, then starts renderMix on a new thread. False when
-// there is no thread.
+// Stops a render in progress and waits until its thread has let go of `desk`.
+void stopMix(MixingDesk& desk);
+// stopMix, then renderMix on a new thread. False when there is no thread.
 bool restartMix(MixingDesk& desk);
 
 // The peak level of block b (kMasterBlock: the output) at song frame `frame`, or 0
