@@ -67,7 +67,7 @@ TEST(MixingDesk, MutedTrackIsSilentAndNothingMutedIsTheSong) {
     }
 
     // Soloed and muted at once: nothing is heard.
-    desk->soloed = desk->muted;
+    desk->soloed = desk->muted.load();
     const Render silent = renderSpan(*desk);
     EXPECT_EQ(silent.pcm, std::vector<uint8_t>(silent.pcm.size(), 0));
     EXPECT_EQ(peak(silent, synth::kMasterBlock), 0.0f);

@@ -18,8 +18,10 @@ constexpr uint32_t kMeterWindows = synth::kFrames / kMeterFrames + 1;
 constexpr uint16_t kAllTracks = (1u << synth::kTracks) - 1;
 
 struct MixingDesk {
-    uint16_t muted = 0;   // bit t: track t
-    uint16_t soloed = 0;  // any set: only soloed tracks that are not muted play
+    // Bit t: track t. Set by the user interface while a render may run; a render
+    // reads them once, when it starts.
+    std::atomic<uint16_t> muted{0};
+    std::atomic<uint16_t> soloed{0};  // any set: only soloed tracks that are not muted play
     // Peak of each block's main send (the master's is its output) per window,
     // valid below synth::framesWritten.
     std::atomic<float> levels[kMeterWindows][synth::kBlocks];
