@@ -5,9 +5,9 @@
 # server, a player still running ($player_pid) and $work go away.
 screen=$1
 shift
-for tool in "$@"; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
+for needed in "$@"; do
+  if ! command -v "$needed" >/dev/null; then
+    echo "skipped: $needed is not installed"
     exit 77
   fi
 done

@@ -48,8 +48,9 @@ cp "$source_file" "$work/show.rzc"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
   "$tool" play --windowed --size ${width}x$height --from 1 --watch "$work/show.rzc" 2>"$work/err" &
 player_pid=$!
-show=$(timeout 30 xdotool search --sync --onlyvisible --name '^VUDAZE by Rivuve$' | head -1)
-[ -n "$show" ] || { echo "FAIL: no show window"; exit 1; }
+# The window shows once the show is loaded, which takes long on a busy machine.
+show=$(timeout 120 xdotool search --sync --onlyvisible --name '^VUDAZE by Rivuve$' | head -1)
+[ -n "$show" ] || { echo "FAIL: no show window: $(cat "$work/err")"; exit 1; }
 sleep 3
 
 echo "toggling, and a click on the bar seeks"
