@@ -44,7 +44,8 @@ struct Overlay {
     int selectedTexture = -1;
     int textureView = 0;      // which of the three the large view shows
     int selectedObject = -1;  // of the current scene
-    int dragMs = -1;          // the bar's drag target
+    int pressMs = -1;         // where a press on the bar seeked to
+    int dragMs = -1;          // where the pointer has dragged to since
 
     // Frame statistics of the frames drawn last.
     float cpuMs[kFrameHistory] = {};

@@ -67,7 +67,9 @@ void drawEvents(ImDrawList* draw, ImVec2 origin, float width) {
             const content::EventAction& action = event.actions[a];
             const float y = origin.y + 14 + float(a % 8) * 5;
             draw->AddRectFilled(ImVec2(x - 1, y), ImVec2(x + 2, y + 4), actionColour(action.type));
-            if (action.type == 0) shown = action.param0;
+            if (action.type < timeline::kActionTypeCount &&
+                timeline::kActions[action.type].run == timeline::setScene)
+                shown = action.param0;
         }
         draw->AddLine(ImVec2(x, origin.y + 12), ImVec2(x, origin.y + kEventLane),
                       IM_COL32(255, 255, 255, 60));
@@ -181,16 +183,19 @@ void drawTimelineBar(Overlay& overlay, PlayClock& clock, double showMs, OverlayR
     ImGui::SetCursorScreenPos(lanes);
     ImGui::InvisibleButton("bar", ImVec2(width, kEventLane + songHeight));
     const float mouseX = ImGui::GetIO().MousePos.x - lanes.x;
-    if (ImGui::IsItemActivated()) out.seekMs = barTimeMs(mouseX, width);
+    if (ImGui::IsItemActivated()) {
+        out.seekMs = barTimeMs(mouseX, width);
+        overlay.pressMs = int(out.seekMs);
+    }
     if (ImGui::IsItemActive()) {
         overlay.dragMs = int(barTimeMs(mouseX, width));
         draw->AddLine(ImVec2(lanes.x + barX(overlay.dragMs, width), lanes.y),
                       ImVec2(lanes.x + barX(overlay.dragMs, width), window.y + kTimelineHeight),
                       IM_COL32(255, 160, 160, 200));
     }
-    if (ImGui::IsItemDeactivated() && overlay.dragMs >= 0) {
-        if (std::fabs(overlay.dragMs - showMs) > 1) out.seekMs = overlay.dragMs;
-        overlay.dragMs = -1;
+    if (ImGui::IsItemDeactivated()) {
+        if (overlay.dragMs != overlay.pressMs) out.seekMs = overlay.dragMs;
+        overlay.dragMs = overlay.pressMs = -1;
     }
     if (ImGui::IsItemHovered()) {
         const double ms = barTimeMs(mouseX, width);
