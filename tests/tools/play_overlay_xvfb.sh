@@ -41,8 +41,22 @@ shot() { import -window "$show" "$1"; }
 # The show time a click at x seeks to: the bar spans 138 s, on the 60 fps grid.
 bar_seconds() { awk -v x="$1" -v w="$width" 'BEGIN { printf "%.3f", int(int(x / w * 138 * 60 + 0.5) * 1000 / 60) / 1000 }'; }
 differ() { ! compare -metric AE "$1" "$2" null: 2>/dev/null; }
-# Non-zero bytes in the sound written after the last start of playback.
-loud_bytes() { od -An -v -tu1 "$work/sound.raw" | tr -s ' ' '\n' | grep -cv '^0*$'; }
+# Non-zero bytes in the last half second of sound written (44.1 kHz, 16-bit stereo).
+loud_bytes() {
+  tail -c 88200 "$work/sound.raw" 2>/dev/null | od -An -v -tu1 | tr -s ' ' '\n' | grep -cv '^0*$'
+}
+# Waits up to $2 seconds for the last half second of sound to be $1 (silent, loud).
+wait_for_tail() {
+  for _ in $(seq "$2"); do
+    if [ -s "$work/sound.raw" ]; then
+      loud=$(loud_bytes)
+      [ "$1" = silent ] && [ "$loud" = 0 ] && return 0
+      [ "$1" = loud ] && [ "$loud" -gt 0 ] && return 0
+    fi
+    sleep 1
+  done
+  return 1
+}
 
 cp "$source_file" "$work/show.rzc"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" \
@@ -72,7 +86,20 @@ key Tab
 shot "$work/again.png"
 differ "$work/again.png" "$work/hidden.png" || fail "Tab did not show the overlay again"
 
+echo "a muted track is silent"
+key space
+click $solo_x "$(track_y 1)"
+click $mute_x "$(track_y 1)"
+wait_for_line "song: tracks heard 000" 10 || fail "solo and mute of track 1 left tracks heard: $(grep song: "$work/err")"
+# The sound starts again once the song is rendered anew up to the show time.
+wait_for_tail silent 60 || fail "the muted song is not silent: $(loud_bytes) loud bytes at the end"
+click $mute_x "$(track_y 1)"
+click $solo_x "$(track_y 1)"
+wait_for_line "song: tracks heard 7ff" 10 || fail "unmuting did not bring every track back"
+wait_for_tail loud 60 || fail "unmuted, the song is still silent"
+
 echo "a loop range plays over and over"
+key space
 click 15 $((bar_top + 30))
 start=$(bar_seconds 15)
 key bracketleft
@@ -82,19 +109,6 @@ key space
 wait_for_line "loop: back to $start s" 30 || fail "the loop did not wrap to $start s"
 sleep 3
 [ "$(grep -c "loop: back to $start s" "$work/err")" -ge 2 ] || fail "the loop wrapped only once in 3 s"
-
-echo "a muted track is silent"
-click $solo_x "$(track_y 1)"
-click $mute_x "$(track_y 1)"
-wait_for_line "song: tracks heard 000" 10 || fail "solo and mute of track 1 left tracks heard: $(grep song: "$work/err")"
-sleep 4
-[ -s "$work/sound.raw" ] || fail "no sound written"
-[ "$(loud_bytes)" = 0 ] || fail "the muted song is not silent: $(loud_bytes) bytes"
-click $mute_x "$(track_y 1)"
-click $solo_x "$(track_y 1)"
-wait_for_line "song: tracks heard 7ff" 10 || fail "unmuting did not bring every track back"
-sleep 4
-[ "$(loud_bytes)" -gt 0 ] || fail "unmuted, the song is still silent"
 
 echo "a reload keeps the time and the loop, a broken source shows its error"
 echo "# edited" >>"$work/show.rzc"
