@@ -107,10 +107,6 @@ void drawOverlayFrame() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void dropOverlayFrame() {
-    ImGui::EndFrame();
-}
-
 void* overlayTexture(const uint8_t* rgba, int width, int height) {
     if (!overlay.window) return nullptr;
     GLint bound = 0, alignment = 0;
@@ -128,14 +124,6 @@ void* overlayTexture(const uint8_t* rgba, int width, int height) {
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     overlay.textures.push_back(texture);
     return reinterpret_cast<void*>(uintptr_t(texture));
-}
-
-void freeOverlayTexture(void* texture) {
-    const auto name = GLuint(reinterpret_cast<uintptr_t>(texture));
-    const auto found = std::find(overlay.textures.begin(), overlay.textures.end(), name);
-    if (found == overlay.textures.end()) return;
-    glDeleteTextures(1, &name);
-    overlay.textures.erase(found);
 }
 
 void freeOverlayTextures() {

@@ -23,13 +23,10 @@ void overlayProcessEvent(const void* sdlEvent);
 // device's back buffer, before Present), which is width x height pixels.
 void beginOverlayFrame(int width, int height);
 void drawOverlayFrame();
-// Ends an ImGui frame that is not to be drawn.
-void dropOverlayFrame();
 
 // A texture for ImGui::Image from RGBA pixels (rows top first); freed by
 // freeOverlayTextures or closeOverlay.
 void* overlayTexture(const uint8_t* rgba, int width, int height);
-void freeOverlayTexture(void* texture);
 void freeOverlayTextures();
 
 // The backdrop: a copy of the picture in the framebuffer bound now (width x
