@@ -1,19 +1,27 @@
 // riziviz-tool play: the show in a window without the setup dialog, from any show
-// time, with pause, seeking and a content source that reloads when it changes.
+// time, with pause, seeking, a content source that reloads when it changes, and
+// the authoring overlay over the picture.
+#include <imgui.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 
+#include "authoring/mixing_desk.h"
+#include "authoring/overlay.h"
 #include "capture/show_runner.h"
 #include "capture/song_audio.h"
 #include "cli.h"
 #include "content/scene_database.h"
+#include "content/show_data.h"
+#include "gfx/device.h"
+#include "gfx/engine_device.h"
 #include "platform/audio_output.h"
-#include "platform/thread.h"
+#include "platform/overlay_ui.h"
 #include "platform/window.h"
 #include "shell/player.h"
 #include "source/lexer.h"
@@ -29,14 +37,21 @@ const char kUsage[] =
     "                         [--content BLOB | --watch SRC] [--song DIR]\n"
     "Plays the show with its music from show time S (default 0): the timeline is\n"
     "replayed up to S at once and the music starts at S. Keys: space pauses, left\n"
-    "and right seek 5 s, F prints frames per second on the terminal, Esc quits.\n"
+    "and right seek 5 s, Tab or F1 shows the authoring overlay, F prints frames per\n"
+    "second on the terminal, Esc quits.\n"
+    "The overlay (shown at start in windows of 1024 x 700 and more) has the timeline\n"
+    "(click or drag to seek; A and B or [ and ] set a loop; play speed 0.25x to 2x,\n"
+    "the music plays at 1x only), the show now with frame times, the textures, the\n"
+    "scene's objects (a picked one is outlined) and the song's tracks (mute, solo:\n"
+    "the song renders again) with level meters. With the overlay hidden the picture\n"
+    "is the show's own, as `frame` draws it.\n"
     "  --windowed      a window instead of full screen\n"
     "  --size WxH      picture size (default 800x600)\n"
     "  --loop          start again from S when the show ends\n"
     "  --content BLOB  compiled content file instead of the built-in show\n"
     "  --watch SRC     compile the content source SRC, and again whenever it changes,\n"
     "                  restarting the show at the same time in the same window; a\n"
-    "                  source with errors prints them and the last good show plays on\n"
+    "                  source with errors shows them and the last good show plays on\n"
     "  --song DIR      compiled song directory instead of the built-in song\n";
 
 constexpr double kSeekMs = 5000.0;
@@ -51,12 +66,14 @@ double wallMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Sound: the song renders once, on its own thread, into the song buffer; playback
-// starts at any frame of it, reading only frames the render has reached.
+// Sound: the song renders on its own thread into the song buffer; playback starts
+// at any frame of it once the render has passed that frame, reading only frames
+// the render has reached. The picture does not wait for it.
 struct Sound {
     bool available = true;  // false once the song thread or the device failed
     bool playing = false;
-    uint32_t start = 0;  // song frame playback started at
+    bool pending = false;  // start as soon as the render is far enough
+    uint32_t start = 0;    // song frame playback started at
     std::atomic<uint32_t> published{0};
 
     void publish() {
@@ -66,17 +83,23 @@ struct Sound {
 
     void stop() {
         if (playing) platform::stopAudioOutput();
-        playing = false;
+        playing = pending = false;
     }
 
-    void startAt(double showMs) {
+    void startSoon() {
         stop();
-        if (!available) return;
-        start = uint32_t(audioFrameOf(int64_t(showMs), 1000));
-        // The song must be ahead of the picture: wait for the render to pass the start.
-        const uint32_t needed = std::min(start + kSoundLead, synth::kFrames);
-        while (synth::framesWritten.load(std::memory_order_acquire) < needed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        pending = available;
+    }
+
+    // Starts a pending playback at show time `showMs` once the song is there.
+    void poll(double showMs) {
+        if (!pending) return;
+        const uint32_t from = uint32_t(audioFrameOf(int64_t(showMs), 1000));
+        if (synth::framesWritten.load(std::memory_order_acquire) <
+            std::min(from + kSoundLead, synth::kFrames))
+            return;
+        pending = false;
+        start = from;
         publish();
         platform::AudioSource source;
         source.buffer = synth::songBuffer + size_t(start) * synth::kFrameBytes;
@@ -97,46 +120,126 @@ struct Player {
     ShowData data;
     FrameGrid grid;
     Sound sound;
-    double anchorShowMs = 0;  // show time at anchorWallMs
-    double anchorWallMs = 0;
+    PlayClock clock;
     double drawnMs = 0;  // show time of the last frame
-    bool paused = false;
     bool redraw = true;  // draw once more while paused
     bool showFps = false;
+    bool overlayOpen = false;
+    bool fullScreen = false;
+    Overlay overlay;
+    std::unique_ptr<MixingDesk> desk = std::make_unique<MixingDesk>();
 
-    double showMs() const {
-        return paused ? anchorShowMs : anchorShowMs + (wallMs() - anchorWallMs);
-    }
-    void anchor(double ms) {
-        anchorShowMs = ms;
-        anchorWallMs = wallMs();
+    double showMs() const { return clock.showMs(wallMs()); }
+
+    void followWithSound() {
+        if (clock.soundFollows())
+            sound.startSoon();
+        else
+            sound.stop();
     }
 
-    // The show from its start to `ms` at once, then on from there in real time.
+    // The show from its start to `ms` at once, then on from there.
     void seek(double ms) {
         ms = std::clamp(ms, 0.0, kShowEndMs);
         restartShow();
         grid = FrameGrid{};
         replayTo(grid, uint32_t(ms));
         drawnMs = ms;
-        anchor(ms);
+        clock.anchor(ms, wallMs());
         redraw = true;
-        if (!paused) sound.startAt(ms);
+        followWithSound();
     }
 
     void togglePause() {
         const double ms = showMs();
-        paused = !paused;
-        anchor(ms);
-        if (paused)
-            sound.stop();
-        else
-            sound.startAt(ms);
+        clock.paused = !clock.paused;
+        clock.anchor(ms, wallMs());
+        followWithSound();
+    }
+
+    void toggleOverlay() {
+        if (!overlayOpen) return;
+        overlay.visible = !overlay.visible;
+        // ImGui shows the pointer while it draws; the show itself hides it.
+        if (!overlay.visible && fullScreen) platform::hideCursor();
+        // A paused picture is drawn again as the show has it, without the overlay.
+        if (clock.paused) seek(drawnMs);
     }
 
     void load() {
         loadShow(data, window, width, height, gfx::D3DMULTISAMPLE_NONE);
         startShow();
+    }
+
+    // Same window, same overlay, and the show goes on from the time the source
+    // changed at, however long the load took.
+    void reload(const std::string& watched) {
+        const double ms = clock.paused ? drawnMs : showMs();
+        if (overlayOpen) platform::releaseOverlayGraphics();
+        unloadShow();
+        load();
+        if (overlayOpen && !platform::restoreOverlayGraphics()) {
+            overlayOpen = overlay.visible = false;
+            std::fprintf(stderr, "riziviz-tool: the overlay cannot draw after the reload\n");
+        }
+        if (overlayOpen) takeTextureImages(overlay);
+        grid = FrameGrid{};
+        replayTo(grid, uint32_t(ms));
+        drawnMs = ms;
+        redraw = true;
+        clock.anchor(ms, wallMs());
+        followWithSound();
+        std::fprintf(stderr, "%s: reloaded at %.1f s\n", watched.c_str(), ms / 1000.0);
+    }
+
+    void restartSong() {
+        sound.stop();
+        if (!restartMix(*desk)) {
+            sound.available = false;
+            std::fprintf(stderr, "riziviz-tool: no thread to render the song, playing silently\n");
+        }
+    }
+
+    // The frame at `ms` into the back buffer, timed for the overlay's graph.
+    void drawPicture(double ms) {
+        replayTo(grid, uint32_t(ms));
+        gfx::Device& device = *gfx::engineDevice;
+        const uint64_t calls = device.drawCalls, triangles = device.primitivesDrawn;
+        const double started = wallMs();
+        if (overlayOpen) platform::startGpuTimer();
+        drawShowPicture(grid, uint32_t(ms));
+        if (overlayOpen) platform::stopGpuTimer();
+        recordFrame(overlay, wallMs() - started, platform::lastGpuMs(), device.drawCalls - calls,
+                    device.primitivesDrawn - triangles);
+        drawnMs = ms;
+        redraw = false;
+        // The overlay is drawn again over the picture while the show stands still.
+        if (overlay.visible) platform::keepOverlayBackdrop(width, height);
+    }
+
+    void drawOverlayOver(bool pictureDrawn) {
+        platform::beginOverlayFrame(width, height);
+        if (!pictureDrawn && platform::overlayBackdrop())
+            ImGui::GetBackgroundDrawList()->AddImage(platform::overlayBackdrop(), ImVec2(0, 0),
+                                                     ImVec2(float(width), float(height)),
+                                                     ImVec2(0, 1), ImVec2(1, 0));
+        const OverlayRequests asked = drawOverlay(overlay, clock, drawnMs);
+        platform::drawOverlayFrame();
+        if (asked.togglePause) togglePause();
+        if (asked.speedChanged) {
+            clock.anchor(drawnMs, wallMs());
+            followWithSound();
+        }
+        if (asked.mixChanged) {
+            restartSong();
+            std::fprintf(stderr, "song: tracks heard %03x, rendering again\n",
+                         audibleTracks(desk->muted, desk->soloed));
+            followWithSound();
+        }
+        if (asked.seekMs >= 0) {
+            seek(asked.seekMs);
+            std::fprintf(stderr, "seek to %.3f s\n", asked.seekMs / 1000);
+        }
     }
 };
 
@@ -161,15 +264,24 @@ int runPlay(int argc, char** argv) {
     const double fromMs = args.seconds("from", 0.0) * 1000.0;
     if (!(fromMs >= 0 && fromMs <= kShowEndMs)) fail("--from must lie between 0 and 138 seconds");
     const bool windowed = args.flag("windowed"), loop = args.flag("loop");
+    player.fullScreen = !windowed;
     const std::string watched = args.get("watch");
     player.data = readShowData(args.get("content"), args.get("song"));
+    Overlay& overlay = player.overlay;
     auto watchedTime = modified(watched);
-    if (!watched.empty()) {
-        try {
-            player.data.contentFile = compileContentFile(watched);
-        } catch (const SourceError& e) {
-            fail(e.what());
+    try {
+        if (!watched.empty()) {
+            const std::string text = readSourceText(watched);
+            player.data.contentFile = compileContent(text, watched);
+            overlay.source = parseContent(text, watched);
+            overlay.sourceFile = watched;
+        } else if (!player.data.contentFile.empty()) {
+            overlay.source = readContentBlob(player.data.contentFile, args.get("content"));
+        } else {
+            overlay.source = readContentBlob(content::packBlobFile(content::builtInContent()), "");
         }
+    } catch (const SourceError& e) {
+        fail(e.what());
     }
 
     if (!platform::startVideo()) fail(platform::videoStartFailure());
@@ -181,18 +293,29 @@ int runPlay(int argc, char** argv) {
     platform::placeWindow(player.window, player.width, player.height, !windowed);
     if (!windowed) platform::hideCursor();
 
-    synth::synth.song = player.data.song();
-    if (!platform::startDetachedThread(synth::renderSong, synth::songBuffer)) {
-        player.sound.available = false;
-        std::fprintf(stderr, "riziviz-tool: no thread to render the song, playing silently\n");
+    player.overlayOpen = platform::openOverlay(player.window);
+    if (player.overlayOpen) {
+        overlay.width = player.width;
+        overlay.height = player.height;
+        overlay.visible = player.width >= kSmallWidth && player.height >= kSmallHeight;
+        overlay.desk = player.desk.get();
+        takeTextureImages(overlay);
+    } else {
+        std::fprintf(stderr, "riziviz-tool: the overlay cannot draw on this GL, playing without\n");
     }
-    std::fprintf(stderr, "space: pause  left/right: seek 5 s  F: frames per second  Esc: quit\n");
+
+    synth::synth.song = player.data.song();
+    player.restartSong();
+    std::fprintf(stderr,
+                 "space: pause  left/right: seek 5 s  Tab/F1: overlay  F: frames per second  "
+                 "Esc: quit\n");
     player.seek(fromMs);
 
     double nextWatch = wallMs() + 250, fpsStart = wallMs();
     int fpsFrames = 0;
     for (bool running = true; running;) {
         player.sound.publish();
+        player.sound.poll(player.showMs());
         if (platform::eventWaiting()) {
             const platform::WindowEvent event = platform::takeEvent();
             if (event.kind == platform::EventKind::kQuit ||
@@ -212,6 +335,10 @@ int runPlay(int argc, char** argv) {
                 case platform::Key::kRight:
                     player.seek(player.showMs() + kSeekMs);
                     break;
+                case platform::Key::kTab:
+                case platform::Key::kF1:
+                    player.toggleOverlay();
+                    break;
                 case platform::Key::kF:
                     player.showFps = !player.showFps;
                     fpsStart = wallMs();
@@ -229,46 +356,53 @@ int runPlay(int argc, char** argv) {
             if (time != watchedTime) {
                 watchedTime = time;
                 try {
-                    player.data.contentFile = compileContentFile(watched);
-                    // Same window, same show time; the music plays on.
-                    unloadShow();
-                    player.load();
-                    const double ms = player.showMs();
-                    player.grid = FrameGrid{};
-                    replayTo(player.grid, uint32_t(ms));
-                    player.drawnMs = ms;
-                    player.redraw = true;
-                    std::fprintf(stderr, "%s: reloaded at %.1f s\n", watched.c_str(), ms / 1000.0);
+                    const std::string text = readSourceText(watched);
+                    player.data.contentFile = compileContent(text, watched);
+                    overlay.source = parseContent(text, watched);
+                    overlay.error.clear();
+                    player.reload(watched);
                 } catch (const SourceError& e) {
+                    overlay.error = e.what();
                     std::fprintf(stderr, "%s\n", e.what());
                 }
             }
         }
 
         double ms = player.showMs();
+        if (player.clock.looping() && !player.clock.paused && ms >= player.clock.loopEndMs) {
+            player.seek(player.clock.loopStartMs);
+            std::fprintf(stderr, "loop: back to %.3f s\n", player.clock.loopStartMs / 1000);
+            ms = player.clock.loopStartMs;
+        }
         if (ms > kShowEndMs) {
             if (!loop) break;
             player.seek(fromMs);
             ms = fromMs;
         }
-        if (player.paused && !player.redraw) {
+        const bool drawShow = !player.clock.paused || player.redraw;
+        if (!drawShow && !overlay.visible) {
             platform::waitForEvent(20);
             continue;
         }
-        // The clock only moves forward between seeks.
-        ms = std::max(ms, player.drawnMs);
-        drawShowFrame(player.grid, uint32_t(ms));
-        player.drawnMs = ms;
-        player.redraw = false;
-        ++fpsFrames;
-        if (player.showFps && !player.paused && wallMs() - fpsStart >= 1000) {
+        if (drawShow) {
+            // The clock only moves forward between seeks.
+            player.drawPicture(std::max(ms, player.drawnMs));
+            ++fpsFrames;
+        } else {
+            platform::waitForEvent(15);
+        }
+        if (overlay.visible) player.drawOverlayOver(drawShow);
+        gfx::engineDevice->Present(nullptr, nullptr, nullptr, nullptr);
+        if (player.showFps && !player.clock.paused && wallMs() - fpsStart >= 1000) {
             std::fprintf(stderr, "%.1f frames/s at %.1f s\n",
-                         fpsFrames * 1000 / (wallMs() - fpsStart), ms / 1000);
+                         fpsFrames * 1000 / (wallMs() - fpsStart), player.drawnMs / 1000);
             fpsStart = wallMs();
             fpsFrames = 0;
         }
     }
     player.sound.stop();
+    stopMix(*player.desk);
+    if (player.overlayOpen) platform::closeOverlay();
     unloadShow();
     platform::stopPlatform();
     return 0;

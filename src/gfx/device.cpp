@@ -218,6 +218,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
                                 UINT stride) {
     if (!vertices || primitiveCount == 0) return D3DERR_INVALIDCALL;
     ++drawCalls;
+    primitivesDrawn += primitiveCount;
     if (backend_ && !skipGpuDrawing)
         backendDraw(*backend_, state_, dirty_, type, primitiveCount, vertices, stride);
     return D3D_OK;

@@ -142,6 +142,7 @@ class Device {
     Backend* backend() const { return backend_.get(); }
     // Draw calls and primitives since creation (for benchmarks).
     uint64_t drawCalls = 0;
+    uint64_t primitivesDrawn = 0;
     // Reads of drawn frames for export that need not wait for the GPU: startFrameRead
     // queues a copy of the back buffer, finishFrameRead hands out the oldest queued
     // one, bottom row first, bytes B, G, R, A (width * height * 4). At most

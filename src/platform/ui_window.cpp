@@ -104,17 +104,21 @@ void* uiTexture(const uint8_t* rgba, int width, int height) {
 
 void uiProcessEvent(const void* sdlEvent) {
     if (!ui.window) return;
+    trackPointer(sdlEvent, ui.mouseX, ui.mouseY);
+    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
+}
+
+void trackPointer(const void* sdlEvent, int& x, int& y) {
     const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
     if (event.type == SDL_MOUSEMOTION) {
-        ui.mouseX = event.motion.x;
-        ui.mouseY = event.motion.y;
+        x = event.motion.x;
+        y = event.motion.y;
     } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-        ui.mouseX = event.button.x;
-        ui.mouseY = event.button.y;
+        x = event.button.x;
+        y = event.button.y;
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
-        ui.mouseX = ui.mouseY = -1;
+        x = y = -1;
     }
-    ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/audio_output.h"
+#include "platform/overlay_ui.h"
 #include "platform/ui_window.h"
 
 namespace platform {
@@ -190,6 +191,10 @@ Key keyOf(SDL_Keycode code) {
             return Key::kRight;
         case SDLK_f:
             return Key::kF;
+        case SDLK_TAB:
+            return Key::kTab;
+        case SDLK_F1:
+            return Key::kF1;
         default:
             return Key::kOther;
     }
@@ -203,6 +208,7 @@ WindowEvent takeEvent() {
     WindowEvent result{eventKind(event), eventWindow(event)};
     if (event.type == SDL_KEYDOWN) result.key = keyOf(event.key.keysym.sym);
     if (result.window && result.window == uiWindow()) uiProcessEvent(&event);
+    if (result.window && result.window == overlayWindow()) overlayProcessEvent(&event);
     return result;
 }
 

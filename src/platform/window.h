@@ -60,7 +60,7 @@ enum class EventKind : uint8_t {
 };
 
 // The keys the authoring tools react to; every other key is kOther.
-enum class Key : uint8_t { kOther, kEscape, kSpace, kLeft, kRight, kF };
+enum class Key : uint8_t { kOther, kEscape, kSpace, kLeft, kRight, kF, kTab, kF1 };
 
 struct WindowEvent {
     EventKind kind;

@@ -7,29 +7,7 @@
 set -u
 player=${1:?usage: player_xvfb.sh PLAYER FAST_PLAYER}
 fast_player=${2:?usage: player_xvfb.sh PLAYER FAST_PLAYER}
-for tool in Xvfb xdotool import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number on fd 3.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL: Xvfb did not start"
-  exit 1
-fi
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "$0")/xvfb_session.sh" 640x480x24 Xvfb xdotool import convert
 export SDL_AUDIODRIVER=dummy
 . "$(dirname "$0")/player_session.sh"
 # The show window appears before loading; waits up to 30 s for a drawn frame in it.

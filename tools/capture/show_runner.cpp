@@ -152,9 +152,10 @@ void replayGridFrame(uint32_t ms) {
     gfx::Device* device = gfx::engineDevice;
     if (device) device->skipGpuDrawing = !shell::frameGrabsScreen();
     // The timeline has run for this frame; the frame driver must not run it again.
+    // Not presented: a window shows only the frames asked for.
     const auto started = scene.showStarted;
     scene.showStarted = 0;
-    shell::renderFrame();
+    shell::drawFrame();
     scene.showStarted = started;
     if (device) device->skipGpuDrawing = false;
 }
@@ -172,11 +173,16 @@ void replayTo(FrameGrid& grid, uint32_t ms) {
     platform::setVirtualTicks(ms);
 }
 
-void drawShowFrame(FrameGrid& grid, uint32_t ms) {
+void drawShowPicture(FrameGrid& grid, uint32_t ms) {
     replayTo(grid, ms);
-    shell::renderFrame();
+    shell::drawFrame();
     // A frame on the grid stands for that grid frame.
     if (gridTimeMs(grid.fps, grid.next) == ms) ++grid.next;
+}
+
+void drawShowFrame(FrameGrid& grid, uint32_t ms) {
+    drawShowPicture(grid, ms);
+    if (gfx::engineDevice) gfx::engineDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 void drawSceneFrame(int sceneIndex, int cameraIndex) {

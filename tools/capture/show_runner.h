@@ -71,6 +71,9 @@ int64_t nearestGridFrame(double seconds, int fps);
 void replayTo(FrameGrid& grid, uint32_t ms);
 // replayTo(ms), then one full frame at `ms` (timeline included).
 void drawShowFrame(FrameGrid& grid, uint32_t ms);
+// drawShowFrame without presenting it: the frame is left in the back buffer, for
+// drawing over it before Present.
+void drawShowPicture(FrameGrid& grid, uint32_t ms);
 // One frame of scene `sceneIndex` through camera `cameraIndex`, no timeline.
 void drawSceneFrame(int sceneIndex, int cameraIndex);
 
