@@ -10,7 +10,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/ui_window.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -34,6 +34,12 @@ struct Overlay {
 
 Overlay overlay;
 
+// Hands one SDL_Event of the overlay's window to ImGui.
+void overlayProcessEvent(const void* sdlEvent) {
+    trackPointer(sdlEvent, overlay.mouseX, overlay.mouseY);
+    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
+}
+
 }  // namespace
 
 bool openOverlay(void* window) {
@@ -47,6 +53,7 @@ bool openOverlay(void* window) {
         return false;
     }
     overlay.window = sdlWindow;
+    watchWindowEvents(sdlWindow, overlayProcessEvent);
     if (restoreOverlayGraphics()) return true;
     closeOverlay();
     return false;
@@ -54,6 +61,7 @@ bool openOverlay(void* window) {
 
 void closeOverlay() {
     if (!overlay.window) return;
+    watchWindowEvents(nullptr, nullptr);
     releaseOverlayGraphics();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -79,16 +87,6 @@ bool restoreOverlayGraphics() {
         glGenQueries(kTimerQueries, overlay.queries);
     overlay.graphics = true;
     return true;
-}
-
-void* overlayWindow() {
-    return overlay.window;
-}
-
-void overlayProcessEvent(const void* sdlEvent) {
-    if (!overlay.window) return;
-    trackPointer(sdlEvent, overlay.mouseX, overlay.mouseY);
-    ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
 }
 
 void beginOverlayFrame(int width, int height) {

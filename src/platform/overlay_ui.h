@@ -14,10 +14,6 @@ void closeOverlay();
 // keeps in the old context (its textures included), then makes it in the new one.
 void releaseOverlayGraphics();
 bool restoreOverlayGraphics();
-// The window the overlay draws on, or null.
-void* overlayWindow();
-// Hands one SDL_Event of the overlay's window to ImGui.
-void overlayProcessEvent(const void* sdlEvent);
 
 // Frame: begin, then ImGui calls, then draw: into the framebuffer bound now (the
 // device's back buffer, before Present), which is width x height pixels.

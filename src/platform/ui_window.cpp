@@ -8,6 +8,8 @@
 
 #include <iterator>
 
+#include "platform/window.h"
+
 namespace platform {
 
 namespace {
@@ -106,19 +108,6 @@ void uiProcessEvent(const void* sdlEvent) {
     if (!ui.window) return;
     trackPointer(sdlEvent, ui.mouseX, ui.mouseY);
     ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
-}
-
-void trackPointer(const void* sdlEvent, int& x, int& y) {
-    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
-    if (event.type == SDL_MOUSEMOTION) {
-        x = event.motion.x;
-        y = event.motion.y;
-    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-        x = event.button.x;
-        y = event.button.y;
-    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
-        x = y = -1;
-    }
 }
 
 }  // namespace platform

@@ -26,9 +26,4 @@ void* uiTexture(const uint8_t* rgba, int width, int height);
 // Hands one SDL_Event of the UI window to ImGui.
 void uiProcessEvent(const void* sdlEvent);
 
-// The pointer position in an ImGui window from one of its SDL_Events (-1, -1 once
-// it left): the backend reads the pointer only while the window has the keyboard
-// or mouse focus, which a window without a window manager may never get.
-void trackPointer(const void* sdlEvent, int& x, int& y);
-
 }  // namespace platform

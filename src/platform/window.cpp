@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/audio_output.h"
-#include "platform/overlay_ui.h"
 #include "platform/ui_window.h"
 
 namespace platform {
@@ -14,6 +13,12 @@ namespace {
 
 // Why startVideo failed, as the line the user reads.
 char videoFailure[256];
+
+// The window whose events also go to a watcher (watchWindowEvents).
+struct WatchedWindow {
+    void* window = nullptr;
+    void (*handler)(const void* sdlEvent) = nullptr;
+} watched;
 
 }  // namespace
 
@@ -202,13 +207,29 @@ Key keyOf(SDL_Keycode code) {
 
 }  // namespace
 
+void watchWindowEvents(void* window, void (*handler)(const void* sdlEvent)) {
+    watched = {window, window ? handler : nullptr};
+}
+void trackPointer(const void* sdlEvent, int& x, int& y) {
+    const SDL_Event& event = *static_cast<const SDL_Event*>(sdlEvent);
+    if (event.type == SDL_MOUSEMOTION) {
+        x = event.motion.x;
+        y = event.motion.y;
+    } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        x = event.button.x;
+        y = event.button.y;
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        x = y = -1;
+    }
+}
+
 WindowEvent takeEvent() {
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return {EventKind::kOther, nullptr};
     WindowEvent result{eventKind(event), eventWindow(event)};
     if (event.type == SDL_KEYDOWN) result.key = keyOf(event.key.keysym.sym);
     if (result.window && result.window == uiWindow()) uiProcessEvent(&event);
-    if (result.window && result.window == overlayWindow()) overlayProcessEvent(&event);
+    if (result.window && result.window == watched.window) watched.handler(&event);
     return result;
 }
 

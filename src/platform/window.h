@@ -75,4 +75,13 @@ WindowEvent takeEvent();
 // Sleeps until an event arrives or timeoutMs pass.
 void waitForEvent(int timeoutMs);
 
+// Hands every SDL_Event of `window` to `handler` as takeEvent takes it (the
+// authoring overlay's ImGui); a null window stops it.
+void watchWindowEvents(void* window, void (*handler)(const void* sdlEvent));
+
+// The pointer position in an ImGui window from one of its SDL_Events (-1, -1 once
+// it left): the backend reads the pointer only while the window has the keyboard
+// or mouse focus, which a window without a window manager may never get.
+void trackPointer(const void* sdlEvent, int& x, int& y);
+
 }  // namespace platform
