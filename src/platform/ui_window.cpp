@@ -8,6 +8,7 @@
 
 #include <iterator>
 
+#include "platform/imgui_texture.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -94,13 +95,8 @@ void endUiFrame() {
 void* uiTexture(const uint8_t* rgba, int width, int height) {
     if (!ui.window || ui.textureCount == int(std::size(ui.textures))) return nullptr;
     SDL_GL_MakeCurrent(ui.window, ui.gl);
-    GLuint& texture = ui.textures[ui.textureCount++];
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const GLuint texture = makeImguiTexture(rgba, width, height, false);
+    ui.textures[ui.textureCount++] = texture;
     return reinterpret_cast<void*>(uintptr_t(texture));
 }
 
