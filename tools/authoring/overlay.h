@@ -75,6 +75,9 @@ void drawObjectPanel(Overlay& overlay);
 void drawSongPanel(Overlay& overlay, double showMs, OverlayRequests& out);
 // The picked object's wireframe over the picture.
 void outlineSelectedObject(const Overlay& overlay);
+// Builds object `object` of the current scene into the mesh builder as the frame
+// just drawn built it, and leaves the show's state as the frame left it.
+void buildOutline(int object);
 
 // The show time of a point on the bar: [0, width) spans the whole show, on the
 // 60 fps grid so that a paused frame there is the one `frame --time` draws.

@@ -90,9 +90,8 @@ void drawObjectPanel(Overlay& overlay) {
     if (overlay.selectedObject >= 0) drawDetails(overlay, s, overlay.selectedObject);
 }
 
-void outlineSelectedObject(const Overlay& overlay) {
+void buildOutline(int object) {
     const int s = scene.currentScene & 63;
-    if (overlay.selectedObject < 0 || overlay.selectedObject >= scene.objectCount[s]) return;
     // Building draws on the random generator, moves the cursor and sets the next
     // frame's animation speed: the show's next frame must find all three as the
     // frame left them. The camera's rotation is made afresh, as a pass begins.
@@ -100,11 +99,17 @@ void outlineSelectedObject(const Overlay& overlay) {
     const uint8_t cursor = scene.objectCursor[s];
     const int32_t animSpeed = scene.animSpeed;
     mesh::computeCameraRotation();
-    scene.objectCursor[s] = uint8_t(overlay.selectedObject);
+    scene.objectCursor[s] = uint8_t(object);
     mesh::buildObjectMesh();
     scene.objectCursor[s] = cursor;
     scene.animSpeed = animSpeed;
     platform::randomState = random;
+}
+
+void outlineSelectedObject(const Overlay& overlay) {
+    const int s = scene.currentScene & 63;
+    if (overlay.selectedObject < 0 || overlay.selectedObject >= scene.objectCount[s]) return;
+    buildOutline(overlay.selectedObject);
 
     ImDrawList* draw = ImGui::GetBackgroundDrawList();
     const int triangles = std::min(mesh::builder.meshTriangleCount, kMaxOutlineTriangles);
