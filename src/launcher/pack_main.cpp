@@ -40,14 +40,23 @@ bool readFile(const char* path, std::vector<uint8_t>& bytes, std::string& error)
 
 bool writeExecutable(const std::string& path, const std::vector<uint8_t>& bytes,
                      std::string& error) {
+    namespace fs = std::filesystem;
+    // A device, pipe or folder in its place would be swapped for the launcher by the
+    // rename below: the target is a regular file or nothing.
+    std::error_code missing;
+    const fs::file_status status = fs::status(path, missing);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        error = path + ": not a regular file";
+        return false;
+    }
     // Written beside the target and renamed, so a failed build leaves no half launcher.
     const std::string temporary = path + ".partial";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file) ok = std::fclose(file) == 0 && ok;
+    const int writeErrno = errno;
     std::error_code code;
     if (ok) {
-        namespace fs = std::filesystem;
         fs::permissions(temporary,
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec,
@@ -55,7 +64,7 @@ bool writeExecutable(const std::string& path, const std::vector<uint8_t>& bytes,
         if (!code) fs::rename(temporary, path, code);
     }
     if (!ok || code) {
-        error = "cannot write " + path;
+        error = "cannot write " + path + ": " + (ok ? code.message() : std::strerror(writeErrno));
         std::remove(temporary.c_str());
         return false;
     }

@@ -182,6 +182,14 @@ TEST(Packer, BuildsTheLauncherAndFailsWhenTheStubOutgrowsTheOffset) {
     const Outcome wrong = pack({stubPath(), p, out, "--stream", (dir / "wrong-stream").string()});
     EXPECT_NE(wrong.status, 0);
     EXPECT_FALSE(fs::exists(out));
+    // A device or a folder as the output is refused and left as it was.
+    for (const std::string& target : {std::string("/dev/null"), dir.path.string()}) {
+        const Outcome notFile = pack({stubPath(), p, target});
+        EXPECT_NE(notFile.status, 0);
+        EXPECT_NE(notFile.err.find(target + ": not a regular file"), std::string::npos)
+            << notFile.err;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
     EXPECT_EQ(pack({stubPath(), p, out}).status, 0);
     uint32_t check = 0;
