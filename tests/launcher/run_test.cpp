@@ -77,7 +77,7 @@ TEST(Launcher, ForwardsInterruptAndTerminateToThePlayerAndWaitsForIt) {
     const Bytes player = toBytes(
         "#!/bin/sh\n"
         "trap 'echo caught > caught; exit 3' INT TERM HUP\n"
-        "echo $$ > ready\n"
+        "echo $$ > ready.part && mv ready.part ready\n"  // whole when it appears
         "i=0; while [ $i -lt 400 ]; do sleep 0.05; i=$((i + 1)); done\n");
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         LauncherRun run(launcherFile(player, encode(player)));
