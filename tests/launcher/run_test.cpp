@@ -144,9 +144,12 @@ TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
         int status;
     };
     for (const Case c : {Case{"exit 4", 4}, Case{"exit 4", 4}, Case{"kill -KILL $$", 137}}) {
-        const launcher::PlayerRun run = launcher::runPlayer(playerEnding(c.ending), argv,
-                                                            launcher::Placement::privateDirectory);
-        EXPECT_EQ(run.error, "");
+        const Bytes player = playerEnding(c.ending);
+        launcher::PlayerRun run;
+        launcher::Reason reason;
+        EXPECT_TRUE(launcher::runPlayer(player.data(), player.size(), argv,
+                                        launcher::kPlaceInPrivateDirectory, &run, &reason))
+            << reason.text;
         EXPECT_EQ(run.status, c.status);
         const fs::path path = readText(dir / "path").substr(0, readText(dir / "path").size() - 1);
         EXPECT_EQ(path.parent_path().parent_path(), tmpdir);
@@ -157,6 +160,27 @@ TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
     }
     EXPECT_NE(paths[0], paths[1]);
     EXPECT_NE(paths[1], paths[2]);
+
+    // A TMPDIR that cannot hold the directory: one line, nothing started or left.
+    const std::string missing = (dir / "missing").string();
+    const std::string tooLong = tmpdir.string() + "/" + std::string(5000, 'x');
+    struct Refusal {
+        const std::string& tmpdir;
+        const char* reason;
+    };
+    for (const Refusal r : {Refusal{missing, "No such file or directory"},
+                            Refusal{tooLong, "File name too long"}}) {
+        setenv("TMPDIR", r.tmpdir.c_str(), 1);
+        const Bytes player = playerEnding("exit 0");
+        launcher::PlayerRun run;
+        launcher::Reason reason;
+        EXPECT_FALSE(launcher::runPlayer(player.data(), player.size(), argv,
+                                         launcher::kPlaceInPrivateDirectory, &run, &reason));
+        EXPECT_EQ(std::string(reason.text),
+                  std::string("cannot create a private directory: ") + r.reason);
+        EXPECT_FALSE(run.unavailable);
+    }
+    EXPECT_EQ(entriesOf(tmpdir), Names{});
 
     if (previous)
         setenv("TMPDIR", saved.c_str(), 1);
@@ -194,8 +218,8 @@ TEST(Packer, BuildsTheLauncherAndFailsWhenTheStubOutgrowsTheOffset) {
     EXPECT_EQ(pack({stubPath(), p, out}).status, 0);
     uint32_t check = 0;
     Bytes stream, unpacked;
-    ASSERT_EQ(launcher::readLauncherFile(out.c_str(), check, stream), "");
-    EXPECT_EQ(launcher::unpackPlayer(check, stream, unpacked), "");
+    ASSERT_EQ(readLauncherFile(out, check, stream), "");
+    EXPECT_EQ(unpackPlayer(check, stream, unpacked), "");
     EXPECT_TRUE(unpacked == player);
     EXPECT_TRUE((fs::status(out).permissions() & fs::perms::owner_exec) != fs::perms::none);
 }
@@ -225,9 +249,9 @@ TEST(Packer, TrimsStubAndPlayerAndTakesTheEncodersProperties) {
     ASSERT_EQ(pack({stubPath(), p, out, "--trim", "--properties", "2,0,0"}).status, 0);
     uint32_t check = 0;
     Bytes stream, unpacked;
-    ASSERT_EQ(launcher::readLauncherFile(out.c_str(), check, stream), "");
+    ASSERT_EQ(readLauncherFile(out, check, stream), "");
     EXPECT_EQ(stream[0], 2);  // lc 2, lp 0, pb 0
-    ASSERT_EQ(launcher::unpackPlayer(check, stream, unpacked), "");
+    ASSERT_EQ(unpackPlayer(check, stream, unpacked), "");
     // The section header table and what lies behind the last segment are gone.
     EXPECT_LT(unpacked.size(), player.size());
     EXPECT_TRUE(std::equal(unpacked.begin() + 0x3A, unpacked.begin() + 0x40, Bytes(6, 0).begin()));
