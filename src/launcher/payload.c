@@ -1,4 +1,4 @@
-#define _GNU_SOURCE  // pread and off_t at full width
+#define _POSIX_C_SOURCE 200809L
 #include "launcher/payload.h"
 
 #include <errno.h>
@@ -67,7 +67,7 @@ bool readHeader(const uint8_t* stream, size_t size, PayloadHeader* header, Reaso
 
 bool decodeStream(const uint8_t* stream, size_t size, HeapBytes* out, Reason* reason) {
     *out = (HeapBytes){0};
-    PayloadHeader header;
+    PayloadHeader header = {0};
     if (!readHeader(stream, size, &header, reason)) return false;
 
     lzma_options_lzma options = {0};
@@ -130,15 +130,14 @@ bool unpackPlayer(uint32_t check, const uint8_t* stream, size_t size, HeapBytes*
     return true;
 }
 
-// Reads exactly `size` bytes at `offset`; a file that ends early fails.
-static bool readAt(int fd, uint8_t* bytes, size_t size, off_t offset) {
+// Reads exactly `size` bytes; a file that ends early fails.
+static bool readAll(int fd, uint8_t* bytes, size_t size) {
     while (size > 0) {
-        const ssize_t n = pread(fd, bytes, size, offset);
+        const ssize_t n = read(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         bytes += n;
         size -= (size_t)n;
-        offset += n;
     }
     return true;
 }
@@ -162,8 +161,9 @@ bool readLauncherFile(const char* path, uint32_t* check, HeapBytes* stream, Reas
         failWith(reason, "the payload is larger than any player");
     else if (size && !(stream->data = malloc(size)))
         failWith(reason, "out of memory while reading %s", path);
-    else if (!readAt(fd, word, kCheckSize, kCheckOffset) ||
-             !readAt(fd, stream->data, size, kPayloadOffset))
+    // The check word lies right before the stream.
+    else if (lseek(fd, kCheckOffset, SEEK_SET) != kCheckOffset ||
+             !readAll(fd, word, kCheckSize) || !readAll(fd, stream->data, size))
         failWith(reason, "cannot read %s", path);
     else
         ok = true;

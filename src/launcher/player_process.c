@@ -27,9 +27,13 @@ static void forwardSignal(int signal, siginfo_t* info, void* context) {
     if (forwardTo > 0) kill((pid_t)forwardTo, signal);
 }
 
+static const char kPlayerName[] = "/riziviz-player";
+
 typedef struct PlacedPlayer {
-    int fd;                    // memory placement, -1 when not made
-    char directory[PATH_MAX];  // private-directory placement, empty when not made
+    int fd;  // memory placement, -1 when not made
+    // Private-directory placement, empty when not made; the directory leaves room for
+    // the player's name in a path.
+    char directory[PATH_MAX - sizeof kPlayerName];
     char path[PATH_MAX];
 } PlacedPlayer;
 
@@ -70,17 +74,14 @@ static bool placeInPrivateDirectory(const uint8_t* player, size_t size, PlacedPl
                                     Reason* reason) {
     const char* base = getenv("TMPDIR");
     if (!base || !*base) base = "/tmp";
-    // Room for the directory and, in it, the player's name.
-    if (strlen(base) + sizeof "/riziviz-XXXXXX/riziviz-player" > PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return failWithErrno(reason, "cannot create a private directory");
-    }
-    strcat(strcpy(placed->directory, base), "/riziviz-XXXXXX");
-    if (!mkdtemp(placed->directory)) {
+    const bool fits = snprintf(placed->directory, sizeof placed->directory, "%s/riziviz-XXXXXX",
+                               base) < (int)sizeof placed->directory;
+    if (!fits) errno = ENAMETOOLONG;
+    if (!fits || !mkdtemp(placed->directory)) {
         placed->directory[0] = '\0';  // nothing to remove
         return failWithErrno(reason, "cannot create a private directory");
     }
-    strcat(strcpy(placed->path, placed->directory), "/riziviz-player");
+    snprintf(placed->path, sizeof placed->path, "%s%s", placed->directory, kPlayerName);
     const int fd =
         open(placed->path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (fd < 0) {
@@ -105,11 +106,10 @@ static bool startAndWait(const PlacedPlayer* placed, bool script, char* const ar
                          PlayerRun* run, Reason* reason) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return failWithErrno(reason, "cannot start the player");
-    sigset_t forwarded, previousMask;
-    sigemptyset(&forwarded);
-    for (int i = 0; i < kForwardedCount; ++i) sigaddset(&forwarded, kForwardedSignals[i]);
-    // Held back until the handlers know the player's pid.
-    sigprocmask(SIG_BLOCK, &forwarded, &previousMask);
+    // Signals are held back until the handlers know the player's pid.
+    sigset_t all, previousMask;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previousMask);
 
     const pid_t pid = fork();
     if (pid == 0) {
@@ -138,7 +138,7 @@ static bool startAndWait(const PlacedPlayer* placed, bool script, char* const ar
     struct sigaction forward = {0}, previous[kForwardedCount];
     forward.sa_sigaction = forwardSignal;
     forward.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&forward.sa_mask);
+    forward.sa_mask = all;
     forwardTo = pid;
     for (int i = 0; i < kForwardedCount; ++i)
         sigaction(kForwardedSignals[i], &forward, &previous[i]);
