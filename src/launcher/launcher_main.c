@@ -1,8 +1,8 @@
 // riziviz: unpacks the player it carries, runs it and leaves nothing behind.
 #define _POSIX_C_SOURCE 200809L  // dprintf
 #include <errno.h>
-#include <stdlib.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 

@@ -49,12 +49,14 @@ LzmaProperties splitProperties(uint8_t properties) {
 }
 
 bool readHeader(const uint8_t* stream, size_t size, PayloadHeader* header, Reason* reason) {
-    if (size == 0) return failWith(reason, "the launcher carries no payload (nothing after its stub)");
+    if (size == 0)
+        return failWith(reason, "the launcher carries no payload (nothing after its stub)");
     if (size < kHeaderSize)
         return failWith(reason, "the payload is truncated (shorter than its header)");
     header->properties = splitProperties(stream[0]);
     header->unpackedSize = readLe32(stream + 5);
-    if (header->properties.pb > 4) return failWith(reason, "the payload's properties byte is invalid");
+    if (header->properties.pb > 4)
+        return failWith(reason, "the payload's properties byte is invalid");
     // The low half of the "size unknown" marker (all 64 bits set).
     if (header->unpackedSize == UINT32_MAX)
         return failWith(reason, "the payload does not record the player's size");
@@ -162,8 +164,8 @@ bool readLauncherFile(const char* path, uint32_t* check, HeapBytes* stream, Reas
     else if (size && !(stream->data = malloc(size)))
         failWith(reason, "out of memory while reading %s", path);
     // The check word lies right before the stream.
-    else if (lseek(fd, kCheckOffset, SEEK_SET) != kCheckOffset ||
-             !readAll(fd, word, kCheckSize) || !readAll(fd, stream->data, size))
+    else if (lseek(fd, kCheckOffset, SEEK_SET) != kCheckOffset || !readAll(fd, word, kCheckSize) ||
+             !readAll(fd, stream->data, size))
         failWith(reason, "cannot read %s", path);
     else
         ok = true;

@@ -18,23 +18,23 @@ namespace launcher {
 extern "C" {
 #endif
 
-enum {
-    // Page-aligned and well above any build of the stub, sanitizer builds included; the
-    // packer refuses a stub that does not fit in front of the check word. The intro
-    // build, whose stub is small, sets its own close above it.
+// Page-aligned and well above any build of the stub, sanitizer builds included; the
+// packer refuses a stub that does not fit in front of the check word. The intro build,
+// whose stub is small, sets its own close above it.
 #ifdef RIZIVIZ_PAYLOAD_OFFSET
-    kPayloadOffset = RIZIVIZ_PAYLOAD_OFFSET,
+enum { kPayloadOffset = RIZIVIZ_PAYLOAD_OFFSET };
 #else
-    kPayloadOffset = 65536,
+enum { kPayloadOffset = 65536 };
 #endif
-    // The intro build runs the player through liblzma's x86 branch filter before the
-    // LZMA encoder (call targets made absolute repeat, and compress better). The
-    // stream's header cannot say so: stub and packer agree on it when they are built.
+// The intro build runs the player through liblzma's x86 branch filter before the LZMA
+// encoder (call targets made absolute repeat, and compress better). The stream's header
+// cannot say so: stub and packer agree on it when they are built.
 #ifdef RIZIVIZ_PAYLOAD_X86_FILTER
-    kX86Filter = 1,
+enum { kX86Filter = 1 };
 #else
-    kX86Filter = 0,
+enum { kX86Filter = 0 };
 #endif
+enum {
     kCheckSize = 4,
     kCheckOffset = kPayloadOffset - kCheckSize,
     kHeaderSize = 13,

@@ -58,8 +58,8 @@ static bool failWithErrno(Reason* reason, const char* what) {
     return failWith(reason, "%s: %s", what, strerror(errno));
 }
 
-static bool placeInMemory(const uint8_t* player, size_t size, PlacedPlayer* placed,
-                          PlayerRun* run, Reason* reason) {
+static bool placeInMemory(const uint8_t* player, size_t size, PlacedPlayer* placed, PlayerRun* run,
+                          Reason* reason) {
     placed->fd = memfd_create("riziviz-player", MFD_CLOEXEC);
     if (placed->fd < 0) {
         run->unavailable = true;
@@ -82,8 +82,7 @@ static bool placeInPrivateDirectory(const uint8_t* player, size_t size, PlacedPl
         return failWithErrno(reason, "cannot create a private directory");
     }
     snprintf(placed->path, sizeof placed->path, "%s%s", placed->directory, kPlayerName);
-    const int fd =
-        open(placed->path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    const int fd = open(placed->path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
     if (fd < 0) {
         placed->path[0] = '\0';
         return failWithErrno(reason, "cannot create the player file");
@@ -169,9 +168,8 @@ bool runPlayer(const uint8_t* player, size_t size, char* const argv[], Placement
                PlayerRun* run, Reason* reason) {
     *run = (PlayerRun){0};
     PlacedPlayer placed = {.fd = -1};
-    bool ok = placement == kPlaceInMemory
-                  ? placeInMemory(player, size, &placed, run, reason)
-                  : placeInPrivateDirectory(player, size, &placed, reason);
+    bool ok = placement == kPlaceInMemory ? placeInMemory(player, size, &placed, run, reason)
+                                          : placeInPrivateDirectory(player, size, &placed, reason);
     if (ok) {
         const bool script = size >= 2 && player[0] == '#' && player[1] == '!';
         ok = startAndWait(&placed, script, argv, run, reason);

@@ -9,7 +9,7 @@ extern "C" {
 #endif
 
 typedef enum Placement {
-    kPlaceInMemory,            // an anonymous memory file: never has a path, gone with its last user
+    kPlaceInMemory,            // an anonymous memory file: no path, gone with its last user
     kPlaceInPrivateDirectory,  // fallback: a 0700 file in a fresh 0700 directory under $TMPDIR
 } Placement;
 

@@ -93,8 +93,7 @@ inline std::string decodeStream(const Bytes& stream, Bytes& out) {
 inline std::string unpackPlayer(uint32_t check, const Bytes& stream, Bytes& player) {
     launcher::HeapBytes unpacked;
     launcher::Reason reason;
-    const bool ok =
-        launcher::unpackPlayer(check, stream.data(), stream.size(), &unpacked, &reason);
+    const bool ok = launcher::unpackPlayer(check, stream.data(), stream.size(), &unpacked, &reason);
     player = adopt(unpacked);
     return ok ? "" : reason.text;
 }

@@ -151,8 +151,7 @@ TEST(Stream, EveryTruncationAndEveryBitFlipIsCaught) {
             for (int bit = 0; bit < 8; ++bit) {
                 Bytes flipped = stream;
                 flipped[i] ^= uint8_t(1 << bit);
-                EXPECT_NE(unpackPlayer(check, flipped, out), "")
-                    << "byte " << i << " bit " << bit;
+                EXPECT_NE(unpackPlayer(check, flipped, out), "") << "byte " << i << " bit " << bit;
                 EXPECT_TRUE(out.empty());
             }
         }
@@ -167,8 +166,7 @@ TEST(Stream, EveryTruncationAndEveryBitFlipIsCaught) {
 TEST(Stream, PlayerThatUnpacksToOtherBytesFailsItsCheck) {
     const Bytes player = toBytes("player A"), other = toBytes("player B");
     Bytes out;
-    const std::string error =
-        unpackPlayer(playerCheck(player), encode(other), out);
+    const std::string error = unpackPlayer(playerCheck(player), encode(other), out);
     EXPECT_NE(error.find("fails its check"), std::string::npos) << error;
     EXPECT_TRUE(out.empty());
 }

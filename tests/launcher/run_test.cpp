@@ -121,6 +121,22 @@ TEST(Launcher, DamagedLauncherReportsOneLineAndStartsNothing) {
     }
 }
 
+TEST(Launcher, PrintsItsVersionAndReportsAFullDisk) {
+    // --version is answered before the payload is read: the bare stub will do.
+    LauncherRun run(readBytes(stubPath()));
+    const Outcome version = run.run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("riziviz ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+    EXPECT_EQ(version.err, "");
+    const std::string command = run.program.string() + " --version > /dev/full 2> '" +
+                                (run.root / "full-stderr").string() + "'";
+    const int full = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 1) << full;
+    EXPECT_EQ(readText(run.root / "full-stderr"),
+              "riziviz: cannot write the version: No space left on device\n");
+}
+
 // The fallback for systems that refuse to execute memory files.
 TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
     ScratchDir dir;
@@ -168,8 +184,8 @@ TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
         const std::string& tmpdir;
         const char* reason;
     };
-    for (const Refusal r : {Refusal{missing, "No such file or directory"},
-                            Refusal{tooLong, "File name too long"}}) {
+    for (const Refusal r :
+         {Refusal{missing, "No such file or directory"}, Refusal{tooLong, "File name too long"}}) {
         setenv("TMPDIR", r.tmpdir.c_str(), 1);
         const Bytes player = playerEnding("exit 0");
         launcher::PlayerRun run;
