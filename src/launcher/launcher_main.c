@@ -15,7 +15,9 @@ static int fail(const Reason* reason) {
     return 1;
 }
 
-int main(int argc, char** argv) {
+// The environment comes as main's third argument (the usual Unix extension), which
+// spares the program a copy of the C library's `environ`.
+int main(int argc, char** argv, char** envp) {
     // The only word the launcher reads; anything else goes on to the player untouched.
     Reason reason;
     if (argc == 2 && !strcmp(argv[1], "--version")) {
@@ -31,9 +33,10 @@ int main(int argc, char** argv) {
     if (!unpacked) return fail(&reason);
 
     PlayerRun run;
-    bool ran = runPlayer(player.data, player.size, argv, kPlaceInMemory, &run, &reason);
+    bool ran = runPlayer(player.data, player.size, argv, envp, kPlaceInMemory, &run, &reason);
     if (!ran && run.unavailable)
-        ran = runPlayer(player.data, player.size, argv, kPlaceInPrivateDirectory, &run, &reason);
+        ran = runPlayer(player.data, player.size, argv, envp, kPlaceInPrivateDirectory, &run,
+                        &reason);
     free(player.data);
     return ran ? run.status : fail(&reason);
 }

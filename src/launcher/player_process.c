@@ -1,4 +1,4 @@
-#define _GNU_SOURCE  // memfd_create, pipe2, fexecve, environ
+#define _GNU_SOURCE  // memfd_create, pipe2, fexecve
 #include "launcher/player_process.h"
 
 #include <errno.h>
@@ -102,7 +102,7 @@ static int exitStatusOf(int waitStatus) {
 // Starts the child; the exec error comes back through a close-on-exec pipe, so an
 // empty read means the player is running.
 static bool startAndWait(const PlacedPlayer* placed, bool script, char* const argv[],
-                         PlayerRun* run, Reason* reason) {
+                         char* const envp[], PlayerRun* run, Reason* reason) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return failWithErrno(reason, "cannot start the player");
     // Signals are held back until the handlers know the player's pid.
@@ -117,9 +117,9 @@ static bool startAndWait(const PlacedPlayer* placed, bool script, char* const ar
         if (placed->fd >= 0) {
             // An interpreter opens its script through /dev/fd after the exec.
             if (script) fcntl(placed->fd, F_SETFD, 0);
-            fexecve(placed->fd, argv, environ);
+            fexecve(placed->fd, argv, envp);
         } else {
-            execve(placed->path, argv, environ);
+            execve(placed->path, argv, envp);
         }
         const int error = errno;
         (void)!write(report[1], &error, sizeof error);
@@ -164,15 +164,15 @@ static bool startAndWait(const PlacedPlayer* placed, bool script, char* const ar
     return true;
 }
 
-bool runPlayer(const uint8_t* player, size_t size, char* const argv[], Placement placement,
-               PlayerRun* run, Reason* reason) {
+bool runPlayer(const uint8_t* player, size_t size, char* const argv[], char* const envp[],
+               Placement placement, PlayerRun* run, Reason* reason) {
     *run = (PlayerRun){0};
     PlacedPlayer placed = {.fd = -1};
     bool ok = placement == kPlaceInMemory ? placeInMemory(player, size, &placed, run, reason)
                                           : placeInPrivateDirectory(player, size, &placed, reason);
     if (ok) {
         const bool script = size >= 2 && player[0] == '#' && player[1] == '!';
-        ok = startAndWait(&placed, script, argv, run, reason);
+        ok = startAndWait(&placed, script, argv, envp, run, reason);
     }
     removePlaced(&placed);
     return ok;

@@ -18,12 +18,12 @@ typedef struct PlayerRun {
     bool unavailable;  // on failure: the system refuses this placement; another may work
 } PlayerRun;
 
-// Starts the player with argv and the launcher's environment and working directory,
-// forwards SIGINT, SIGTERM, SIGHUP and SIGQUIT sent to the launcher, waits for it and
-// deletes what was written. Returns false with `reason` filled in when the player could
-// not be started.
-bool runPlayer(const uint8_t* player, size_t size, char* const argv[], Placement placement,
-               PlayerRun* run, Reason* reason);
+// Starts the player with argv, envp (the launcher passes its own environment) and the
+// launcher's working directory, forwards SIGINT, SIGTERM, SIGHUP and SIGQUIT sent to the
+// launcher, waits for it and deletes what was written. Returns false with `reason`
+// filled in when the player could not be started.
+bool runPlayer(const uint8_t* player, size_t size, char* const argv[], char* const envp[],
+               Placement placement, PlayerRun* run, Reason* reason);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -163,7 +163,7 @@ TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
         const Bytes player = playerEnding(c.ending);
         launcher::PlayerRun run;
         launcher::Reason reason;
-        EXPECT_TRUE(launcher::runPlayer(player.data(), player.size(), argv,
+        EXPECT_TRUE(launcher::runPlayer(player.data(), player.size(), argv, environ,
                                         launcher::kPlaceInPrivateDirectory, &run, &reason))
             << reason.text;
         EXPECT_EQ(run.status, c.status);
@@ -190,7 +190,7 @@ TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
         const Bytes player = playerEnding("exit 0");
         launcher::PlayerRun run;
         launcher::Reason reason;
-        EXPECT_FALSE(launcher::runPlayer(player.data(), player.size(), argv,
+        EXPECT_FALSE(launcher::runPlayer(player.data(), player.size(), argv, environ,
                                          launcher::kPlaceInPrivateDirectory, &run, &reason));
         EXPECT_EQ(std::string(reason.text),
                   std::string("cannot create a private directory: ") + r.reason);
