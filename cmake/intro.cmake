@@ -12,7 +12,7 @@ if(RIZIVIZ_INTRO)
   # The payload follows the stub closely (the packer refuses a stub that outgrows it)
   # and goes through the x86 branch filter; stub and player travel without section
   # headers, and the encoder's literal and position bits suit machine code.
-  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=13824 RIZIVIZ_PAYLOAD_X86_FILTER)
+  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=8576 RIZIVIZ_PAYLOAD_X86_FILTER)
   set(rz_pack_options --trim --properties 3,0,0)
 else()
   set(rz_dialog_left_out "_canvas\\.cpp$")
