@@ -33,6 +33,8 @@ extern const ShapeKindInfo kShapeKinds[kShapeKindCount];
 
 // The descriptor of a kind (an empty row for kinds without one).
 const ShapeKindInfo& shapeKind(uint8_t kind);
+// The kind number of a name, or -1.
+int shapeKindByName(const char* name);
 
 // What the grid fill reads of a row.
 struct ShapeRun {
@@ -45,8 +47,5 @@ struct ShapeRun {
 // of kShapeKinds as it compiles: a program that never reads the table itself (the
 // player) links none of its names and help texts.
 const ShapeRun& shapeRun(uint8_t kind);
-
-// The kind number of a name, or -1.
-int shapeKindByName(const char* name);
 
 }  // namespace mesh

@@ -88,7 +88,7 @@ struct UnitRun {
     UnitProc (*runFor)(const uint8_t* raw);
 };
 
-// The run-time part of an opcode's row, or nullptr as unitInfo; copied out of kUnitTable
+// The run-time part of an opcode's row (nullptr as for unitInfo), copied out of kUnitTable
 // as it compiles: a program that never reads the table itself (the player) links none of
 // its names and help texts.
 const UnitRun* unitRun(uint8_t opcode);
