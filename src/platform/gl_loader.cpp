@@ -23,7 +23,7 @@ bool loadGlFunctions(GlProcAddress procAddress) {
     for (void*& address : glFunctions.address) {
         address = procAddress(name);
         if (!address) {
-            std::fprintf(stderr, "gfx: the OpenGL library has no %s\n", name);
+            std::fprintf(stderr, "riziviz: the OpenGL library has no %s\n", name);
             return false;
         }
         name += std::strlen(name) + 1;
