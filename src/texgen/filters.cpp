@@ -90,7 +90,6 @@ inline void order(uint8_t& a, uint8_t& b) {
     return p4;
 }
 
-
 }  // namespace
 
 using Byte = uint8_t;
