@@ -146,7 +146,7 @@ bool printSizeTable(const char* fullPlayer, const Bytes& stripped, size_t launch
     }
     std::printf("%-38s %10zu %12zu\n", "player, stripped", stripped.size(),
                 compressedSize(stripped));
-    std::printf("%-38s %10zu (stub and padding %u, payload %zu)\n\n", "launcher as built",
+    std::printf("%-38s %10zu (stub and padding %d, payload %zu)\n\n", "launcher as built",
                 launcherSize, launcher::kPayloadOffset, launcherSize - launcher::kPayloadOffset);
     return true;
 }
@@ -207,12 +207,16 @@ int main(int argc, char** argv) {
     writeExecutable(dir / "player", player);
 
     uint32_t check = 0;
-    Bytes read, unpacked;
+    launcher::Reason reason{};
     start = Clock::now();
     const std::clock_t cpuStart = std::clock();
     for (int i = 0; i < runs; ++i) {
-        launcher::readLauncherFile((dir / "riziviz").c_str(), check, read);
-        error = launcher::unpackPlayer(check, read, unpacked);
+        launcher::HeapBytes read{}, unpacked{};
+        if (launcher::readLauncherFile((dir / "riziviz").c_str(), &check, &read, &reason) &&
+            launcher::unpackPlayer(check, read.data, read.size, &unpacked, &reason))
+            reason.text[0] = '\0';
+        std::free(read.data);
+        std::free(unpacked.data);
     }
     const double unpackMs = millisecondsSince(start) / runs;
     // Processor time as well: on a busy machine the wall time says little.
@@ -220,14 +224,14 @@ int main(int argc, char** argv) {
     const double bareMs = meanRunMs("'" + (dir / "player").string() + "'", runs);
     const double launchedMs = meanRunMs("'" + (dir / "riziviz").string() + "'", runs);
     fs::remove_all(dir);
-    if (!error.empty()) {
-        std::fprintf(stderr, "bench_launcher: %s\n", error.c_str());
+    if (reason.text[0]) {
+        std::fprintf(stderr, "bench_launcher: %s\n", reason.text);
         return 1;
     }
 
     std::printf("player stand-in: %s + /usr/bin/true\n", RIZIVIZ_PLAYER);
     std::printf("player            %10zu bytes\n", player.size());
-    std::printf("stub              %10zu bytes (payload offset %u)\n", stub.size(),
+    std::printf("stub              %10zu bytes (payload offset %d)\n", stub.size(),
                 launcher::kPayloadOffset);
     std::printf("compressed player %10zu bytes (%.1f%% of the player)\n", stream.size(),
                 100.0 * double(stream.size()) / double(player.size()));

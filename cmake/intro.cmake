@@ -12,7 +12,7 @@ if(RIZIVIZ_INTRO)
   # The payload follows the stub closely (the packer refuses a stub that outgrows it)
   # and goes through the x86 branch filter; stub and player travel without section
   # headers, and the encoder's literal and position bits suit machine code.
-  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=13824 RIZIVIZ_PAYLOAD_X86_FILTER)
+  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=8576 RIZIVIZ_PAYLOAD_X86_FILTER)
   set(rz_pack_options --trim --properties 3,0,0)
 else()
   set(rz_dialog_left_out "_canvas\\.cpp$")
@@ -27,14 +27,19 @@ function(rz_intro_settings target)
   endif()
   # Only the baseline vector paths: the wide ones give the same pixels, faster.
   target_compile_definitions(${target} PRIVATE RIZIVIZ_BASELINE_VECTORS)
-  target_compile_options(${target} PRIVATE -Oz -fno-pie -ffunction-sections -fdata-sections
-    -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
+  # Code generation, at compile and link time alike (link-time optimisation): scalar
+  # replacement of aggregates across calls makes specialised copies of functions that
+  # cost more bytes than they save; whole-program pointer analysis and maths functions
+  # that need not set errno (the same results) save some.
+  set(size_options -Oz -fno-ipa-sra -fipa-pta -fno-math-errno)
+  target_compile_options(${target} PRIVATE ${size_options} -fno-pie -ffunction-sections
+    -fdata-sections -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-ident
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti>)
   set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION ON)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
-    target_link_options(${target} PRIVATE -Oz -no-pie -Wl,--gc-sections -Wl,-O1 -Wl,--as-needed
-      -Wl,--hash-style=gnu -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,--build-id=none)
+    target_link_options(${target} PRIVATE ${size_options} -no-pie -Wl,--gc-sections -Wl,-O1
+      -Wl,--as-needed -Wl,--hash-style=gnu -Wl,-z,norelro -Wl,-z,noseparate-code -Wl,--build-id=none)
   endif()
 endfunction()
 

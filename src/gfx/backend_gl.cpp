@@ -22,7 +22,8 @@ int readSampleCounts(GLenum format) {
     // WebGL 2 answers the list itself but not its length; the rest stays zero.
     GLint count = 32;
 #else
-    if (epoxy_gl_version() < 42 && !epoxy_has_gl_extension("GL_ARB_internalformat_query")) return 0;
+    if (platform::glVersion() < 42 && !platform::hasGlExtension("GL_ARB_internalformat_query"))
+        return 0;
     GLint count = 0;
     glGetInternalformativ(GL_RENDERBUFFER, format, GL_NUM_SAMPLE_COUNTS, 1, &count);
     count = std::clamp(count, 0, 32);
@@ -93,7 +94,7 @@ BackendPtr createBackend(const D3DPRESENT_PARAMETERS& params) {
     BackendPtr backend(new Backend());
     if (!createContext(backend->context, params)) return nullptr;
 #ifndef __EMSCRIPTEN__
-    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) return nullptr;
+    if (platform::glVersion() < 33) return nullptr;
 #endif
     if (!createBackBuffer(backend->backBuffer, width, height, samples,
                           params.EnableAutoDepthStencil != 0) ||

@@ -1,7 +1,10 @@
 // Headless GL: an OpenGL 3.3 core context on EGL's surfaceless platform, which needs
 // no display server and no GPU (Mesa renders on the CPU). The back buffer is our own
 // framebuffer object, so the context never needs a surface.
-#include <epoxy/egl.h>
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
 
 #include "gfx/gl_backend.h"
 
@@ -9,11 +12,24 @@ namespace gfx {
 
 namespace {
 
+// Whether the space-separated list names the extension (a whole name, not a prefix).
+bool listsExtension(const char* list, const char* name) {
+    const size_t length = std::strlen(name);
+    for (const char* found = list; (found = std::strstr(found, name)); found += length)
+        if ((found == list || found[-1] == ' ') && (found[length] == ' ' || !found[length]))
+            return true;
+    return false;
+}
+
 EGLDisplay surfacelessDisplay() {
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!extensions || !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless"))
+    if (!extensions || !listsExtension(extensions, "EGL_MESA_platform_surfaceless"))
         return EGL_NO_DISPLAY;
-    return eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    return eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+void* glProcAddress(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
 EGLContext createCoreContext(EGLDisplay display) {
@@ -40,14 +56,13 @@ bool createHeadlessContext(GlContext& context) {
     if (display == EGL_NO_DISPLAY) return false;
     if (!eglInitialize(display, nullptr, nullptr)) return false;
     context.eglDisplay = display;
-    EGLContext egl = EGL_NO_CONTEXT;
-    if (eglBindAPI(EGL_OPENGL_API)) egl = createCoreContext(display);
-    if (egl == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl)) {
-        if (egl != EGL_NO_CONTEXT) eglDestroyContext(display, egl);
+    if (eglBindAPI(EGL_OPENGL_API)) context.eglContext = createCoreContext(display);
+    if (context.eglContext == EGL_NO_CONTEXT ||
+        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context.eglContext) ||
+        !platform::loadGlFunctions(glProcAddress)) {
         destroyHeadlessContext(context);
         return false;
     }
-    context.eglContext = egl;
     return true;
 }
 

@@ -14,7 +14,8 @@ bool createWindowContext(GlContext& context, void* window, bool waitForRetrace) 
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     SDL_GLContext gl = SDL_GL_CreateContext(sdlWindow);
     if (!gl) return false;
-    if (SDL_GL_MakeCurrent(sdlWindow, gl) != 0) {
+    if (SDL_GL_MakeCurrent(sdlWindow, gl) != 0 ||
+        !platform::loadGlFunctions(SDL_GL_GetProcAddress)) {
         SDL_GL_DeleteContext(gl);
         return false;
     }

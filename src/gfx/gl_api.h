@@ -1,11 +1,11 @@
-// The GL the backend draws with: OpenGL 3.3 core through libepoxy on the desktop, or
+// The GL the backend draws with: OpenGL 3.3 core through our loader on the desktop, or
 // WebGL 2 (OpenGL ES 3.0) in a browser. What WebGL lacks is made up for in the backend.
 #pragma once
 
 #ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
 #else
-#include <epoxy/gl.h>
+#include "platform/gl_loader.h"
 #endif
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <lzma.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace launcher {
 
@@ -103,15 +104,18 @@ std::string assembleLauncher(std::span<const uint8_t> stub, std::span<const uint
         return "the stub is " + std::to_string(stub.size()) + " bytes, more than the " +
                std::to_string(kCheckOffset) + " that fit before the payload offset " +
                std::to_string(kPayloadOffset);
-    std::vector<uint8_t> decoded;
-    if (std::string error = decodeStream(stream, decoded); !error.empty())
-        return "the payload does not unpack: " + error;
-    if (!std::equal(decoded.begin(), decoded.end(), player.begin(), player.end()))
-        return "the payload does not unpack to the player";
+    HeapBytes decoded;
+    Reason reason;
+    if (!decodeStream(stream.data(), stream.size(), &decoded, &reason))
+        return std::string("the payload does not unpack: ") + reason.text;
+    const bool same =
+        std::equal(decoded.data, decoded.data + decoded.size, player.begin(), player.end());
+    std::free(decoded.data);
+    if (!same) return "the payload does not unpack to the player";
 
     file.assign(stub.begin(), stub.end());
     file.resize(kCheckOffset, 0);
-    appendLe(file, playerCheck(player), kCheckSize);
+    appendLe(file, playerCheck(player.data(), player.size()), kCheckSize);
     file.insert(file.end(), stream.begin(), stream.end());
     return {};
 }

@@ -76,7 +76,7 @@ bool writeExecutable(const std::string& path, const std::vector<uint8_t>& bytes,
 int main(int argc, char** argv) {
     const char* streamPath = nullptr;
     bool trim = false;
-    launcher::LzmaProperties properties;
+    launcher::LzmaProperties properties{};
     bool tuned = false;
     bool usable = argc >= 4;
     for (int i = 4; i < argc && usable; ++i) {

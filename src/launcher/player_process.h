@@ -1,26 +1,31 @@
 #pragma once
 // Runs the unpacked player as a child process and removes every trace of it afterwards.
 
-#include <cstdint>
-#include <span>
-#include <string>
+#include "launcher/payload.h"
 
+#ifdef __cplusplus
 namespace launcher {
+extern "C" {
+#endif
 
-enum class Placement {
-    memory,            // an anonymous memory file: never has a path, gone with its last user
-    privateDirectory,  // fallback: a 0700 file in a fresh 0700 directory under $TMPDIR
-};
+typedef enum Placement {
+    kPlaceInMemory,            // an anonymous memory file: no path, gone with its last user
+    kPlaceInPrivateDirectory,  // fallback: a 0700 file in a fresh 0700 directory under $TMPDIR
+} Placement;
 
-struct PlayerRun {
-    int status = 0;            // the player's exit status, 128 + signal when it was killed
-    std::string error;         // set when the player could not be started
-    bool unavailable = false;  // the system refuses this placement; another may work
-};
+typedef struct PlayerRun {
+    int status;        // the player's exit status, 128 + signal when it was killed
+    bool unavailable;  // on failure: the system refuses this placement; another may work
+} PlayerRun;
 
-// Starts the player with argv and the launcher's environment and working directory,
-// forwards SIGINT, SIGTERM, SIGHUP and SIGQUIT sent to the launcher, waits for it and
-// deletes what was written.
-PlayerRun runPlayer(std::span<const uint8_t> player, char* const argv[], Placement placement);
+// Starts the player with argv, envp (the launcher passes its own environment) and the
+// launcher's working directory, forwards SIGINT, SIGTERM, SIGHUP and SIGQUIT sent to the
+// launcher, waits for it and deletes what was written. Returns false with `reason`
+// filled in when the player could not be started.
+bool runPlayer(const uint8_t* player, size_t size, char* const argv[], char* const envp[],
+               Placement placement, PlayerRun* run, Reason* reason);
 
+#ifdef __cplusplus
+}  // extern "C"
 }  // namespace launcher
+#endif

@@ -28,7 +28,7 @@ double scaledCount(double scale, uint8_t count) {
 }
 
 void computeGridSize(const content::ObjectRecord& o) {
-    const bool fullDetail = shapeKind(o.kind).flags & (kFullDetail | kSixFaces);
+    const bool fullDetail = shapeRun(o.kind).flags & (kFullDetail | kSixFaces);
     const double scale = fullDetail ? 1.0 : builder.detailLevel * (1.0 / 128);
     builder.gridColumns = scaledCount(scale, o.columns);
     builder.gridRows = scaledCount(scale, o.rows);
@@ -137,7 +137,7 @@ void fillPointGrid() {
     db.animSpeed = 256;
     const uint8_t self = currentCursor();
     const content::ObjectRecord& o = sceneObject(self);
-    const ShapeKindInfo& kind = shapeKind(o.kind);
+    const ShapeRun& kind = shapeRun(o.kind);
     computeGridSize(o);
     refillPointMask();
 
@@ -258,7 +258,7 @@ void buildObjectMesh() {
     MeshBuilder& b = builder;
     b.meshFirstVertex = 0;
     const content::ObjectRecord& o = sceneObject(currentCursor());
-    const ShapeKindInfo& kind = shapeKind(o.kind);
+    const ShapeRun& kind = shapeRun(o.kind);
     if (!(kind.flags & kSixFaces)) {
         emitGridTriangles();
         return;

@@ -28,7 +28,7 @@ constexpr ModifierParam kRaw4{"p4", "for parameter 4 (raw)"};
 }  // namespace
 
 // clang-format off
-const ModifierTypeInfo kModifierTypes[kModifierTypeCount] = {
+constexpr ModifierTypeInfo kModifierTypes[kModifierTypeCount] = {
     /* 0 */ {"spherize", "push onto the sphere (radius > 0) or pinch to its centre (radius < 0); "
              "amount 0.5 lands on it", true, false, SPHERE(kAmount), spherize},
     /* 1 */ {"clampBox", "clamp into the box centre +- |radius|", false, false,
@@ -150,6 +150,14 @@ const ModifierTypeInfo kModifierTypes[kModifierTypeCount] = {
 #undef SPHERE
 #undef AMOUNT_ONLY
 #undef RAW
+
+constexpr std::array<ModifierRun, kModifierTypeCount> kModifierRuns = [] {
+    std::array<ModifierRun, kModifierTypeCount> runs{};
+    for (int t = 0; t < kModifierTypeCount; ++t)
+        runs[t] = {kModifierTypes[t].run, kModifierTypes[t].needsInside,
+                   kModifierTypes[t].ignoresMask};
+    return runs;
+}();
 
 int modifierTypeByName(const char* name) {
     for (int t = 0; t < kModifierTypeCount; ++t)

@@ -3,6 +3,7 @@
 // Types 64..255 do nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "content/scene_database.h"
@@ -52,6 +53,17 @@ struct ModifierTypeInfo {
 };
 
 extern const ModifierTypeInfo kModifierTypes[kModifierTypeCount];
+
+// What the modifier list reads of a row.
+struct ModifierRun {
+    ModifierFn run;
+    bool needsInside;
+    bool ignoresMask;
+};
+
+// Copied out of kModifierTypes as it compiles: a program that never reads the table
+// itself (the player) links none of its names and help texts.
+extern const std::array<ModifierRun, kModifierTypeCount> kModifierRuns;
 
 // The type number of a name, or -1.
 int modifierTypeByName(const char* name);

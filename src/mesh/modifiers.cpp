@@ -71,7 +71,7 @@ void applyModifiers() {
         step.dist = std::sqrt(step.d.x * step.d.x + step.d.y * step.d.y + step.d.z * step.d.z);
         step.inside = std::fabs(step.q[3]) > step.dist;
         if (entry.type < kModifierTypeCount) {
-            const ModifierTypeInfo& type = kModifierTypes[entry.type];
+            const ModifierRun& type = kModifierRuns[entry.type];
             const bool masked = !type.ignoresMask && *mask == 0;
             if (!masked && type.run && (step.inside || !type.needsInside)) type.run(step);
         }

@@ -36,4 +36,16 @@ const ShapeKindInfo& shapeKind(uint8_t kind);
 // The kind number of a name, or -1.
 int shapeKindByName(const char* name);
 
+// What the grid fill reads of a row.
+struct ShapeRun {
+    uint8_t flags;
+    ShapeBeginFn begin;
+    ShapePointFn point;
+};
+
+// The run-time part of a kind's row (an empty one for kinds without a row), copied out
+// of kShapeKinds as it compiles: a program that never reads the table itself (the
+// player) links none of its names and help texts.
+const ShapeRun& shapeRun(uint8_t kind);
+
 }  // namespace mesh

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstring>
 
 #include "mesh/shape_kinds.h"
@@ -10,7 +11,7 @@ constexpr const char* kRadii[3] = {"radius x", "radius y", "radius z"};
 }  // namespace
 
 // clang-format off
-const ShapeKindInfo kShapeKinds[kShapeKindCount] = {
+constexpr ShapeKindInfo kShapeKinds[kShapeKindCount] = {
     /* 0 */ {"ellipsoid", "ellipsoid, pole to pole over the rows", {kRadii[0], kRadii[1], kRadii[2]},
              0, beginEllipsoid, ellipsoidPoint},
     /* 1 */ {"tube", "open tube along z, the ring over the columns",
@@ -82,6 +83,20 @@ const ShapeKindInfo kShapeKinds[kShapeKindCount] = {
 const ShapeKindInfo& shapeKind(uint8_t kind) {
     static const ShapeKindInfo none{};
     return kind < kShapeKindCount ? kShapeKinds[kind] : none;
+}
+
+namespace {
+constexpr auto kShapeRuns = [] {
+    std::array<ShapeRun, kShapeKindCount> runs{};
+    for (int k = 0; k < kShapeKindCount; ++k)
+        runs[k] = {kShapeKinds[k].flags, kShapeKinds[k].begin, kShapeKinds[k].point};
+    return runs;
+}();
+}  // namespace
+
+const ShapeRun& shapeRun(uint8_t kind) {
+    static constexpr ShapeRun none{};
+    return kind < kShapeKindCount ? kShapeRuns[kind] : none;
 }
 
 int shapeKindByName(const char* name) {

@@ -1,6 +1,6 @@
 #include "platform/imgui_texture.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl_loader.h"
 
 namespace platform {
 

@@ -1,7 +1,6 @@
 #include "platform/overlay_ui.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -10,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/gl_loader.h"
 #include "platform/imgui_texture.h"
 #include "platform/window.h"
 
@@ -84,7 +84,7 @@ void releaseOverlayGraphics() {
 bool restoreOverlayGraphics() {
     if (overlay.graphics) return true;
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return false;
-    if (epoxy_gl_version() >= 33 || epoxy_has_gl_extension("GL_ARB_timer_query"))
+    if (glVersion() >= 33 || hasGlExtension("GL_ARB_timer_query"))
         glGenQueries(kTimerQueries, overlay.queries);
     overlay.graphics = true;
     return true;

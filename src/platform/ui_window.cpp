@@ -1,13 +1,13 @@
 #include "platform/ui_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <iterator>
 
+#include "platform/gl_loader.h"
 #include "platform/imgui_texture.h"
 #include "platform/window.h"
 
@@ -38,12 +38,13 @@ void* openUiWindow(const char* title, int width, int height) {
                                  height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!ui.window) return nullptr;
     ui.gl = SDL_GL_CreateContext(ui.window);
-    if (!ui.gl) {
+    if (!ui.gl || SDL_GL_MakeCurrent(ui.window, ui.gl) != 0 ||
+        !loadGlFunctions(SDL_GL_GetProcAddress)) {
+        if (ui.gl) SDL_GL_DeleteContext(ui.gl);
         SDL_DestroyWindow(ui.window);
-        ui.window = nullptr;
+        ui = UiWindow{};
         return nullptr;
     }
-    SDL_GL_MakeCurrent(ui.window, ui.gl);
     SDL_GL_SetSwapInterval(0);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-
 #include "platform/audio_output.h"
 #include "platform/ui_window.h"
 
@@ -49,9 +47,16 @@ void stopPlatform() {
 }
 
 void orderModesBySize(DisplayMode* modes, int count) {
-    std::stable_sort(modes, modes + count, [](const DisplayMode& a, const DisplayMode& b) {
+    // Insertion sort: stable, and a display has at most a few hundred modes.
+    const auto smaller = [](const DisplayMode& a, const DisplayMode& b) {
         return a.width != b.width ? a.width < b.width : a.height < b.height;
-    });
+    };
+    for (int i = 1; i < count; ++i) {
+        const DisplayMode mode = modes[i];
+        int j = i;
+        for (; j > 0 && smaller(mode, modes[j - 1]); --j) modes[j] = modes[j - 1];
+        modes[j] = mode;
+    }
 }
 
 int listDisplayModes(DisplayMode* modes, int capacity) {

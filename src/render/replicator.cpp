@@ -1,6 +1,7 @@
 #include "render/replicator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "content/scene_database.h"
@@ -165,7 +166,7 @@ void Replica::scatterSphere() {
     o.posZ = platform::truncToInt16(toSingle(o.posZ - toSingle(sinPhi * radius)));
 }
 
-const ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
+constexpr ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
     {"circleY", "circle through the source in the x-z plane, copies turned about y",
      &Replica::circleY},
     {"circleZ", "circle through the source in the x-y plane, copies turned about z",
@@ -188,6 +189,14 @@ const ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
 };
 
 namespace {
+
+// The copies read only the placements, copied out of the table as it compiles: a program
+// that never reads the table itself (the player) links none of its names and help texts.
+constexpr auto kPlacements = [] {
+    std::array<PlaceFn, kReplicatorModeCount> places{};
+    for (int m = 0; m < kReplicatorModeCount; ++m) places[m] = kReplicatorModes[m].place;
+    return places;
+}();
 
 void replicate(int s, int i) {
     const content::ObjectReplicator r = scene.replicators[s][i];
@@ -217,8 +226,7 @@ void replicate(int s, int i) {
         const int a = 360 * j / (r.copies + 1);
         Replica copy{r,    objects, lists, i,  j, t, n,          spacing,
                      mode, px,      py,    pz, S, a, objects[t], lists[t]};
-        if (mode < kReplicatorModeCount && kReplicatorModes[mode].place)
-            (copy.*kReplicatorModes[mode].place)();
+        if (mode < kReplicatorModeCount && kPlacements[mode]) (copy.*kPlacements[mode])();
     }
 }
 

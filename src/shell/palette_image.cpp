@@ -1,8 +1,7 @@
 #include "shell/palette_image.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 namespace shell {
@@ -21,9 +20,9 @@ struct Lines {
     std::string_view rest;
     bool next(std::string_view& line) {
         while (!rest.empty()) {
-            const size_t end = rest.find('\n');
-            line = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            const size_t end = std::min(rest.find('\n'), rest.size());
+            line = std::string_view(rest.data(), end);
+            rest.remove_prefix(std::min(end + 1, rest.size()));
             while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
                 line.remove_suffix(1);
             if (!line.empty() && line.front() != '#') return true;
@@ -32,15 +31,23 @@ struct Lines {
     }
 };
 
+// The decimal number at the start of `text`, and the spaces after it; -1 when there is
+// none or it has more than five digits.
+int takeNumber(std::string_view& text) {
+    int value = 0, digits = 0;
+    for (; !text.empty() && text.front() >= '0' && text.front() <= '9'; text.remove_prefix(1))
+        if (++digits <= 5) value = value * 10 + (text.front() - '0');
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return digits >= 1 && digits <= 5 ? value : -1;
+}
+
 bool decode(std::string_view text, int width, int height, uint8_t* rgba) {
     Lines lines{text};
     std::string_view line;
     if (!lines.next(line)) return false;
-    int w = 0, h = 0;
-    char tail = 0;
-    const std::string header(line);
-    if (std::sscanf(header.c_str(), "%d %d %c", &w, &h, &tail) != 2 || w != width || h != height)
-        return false;
+    // "W H", nothing else.
+    const int w = takeNumber(line), h = takeNumber(line);
+    if (w != width || h != height || !line.empty()) return false;
     uint8_t palette[16][3];
     for (int i = 0; i < 16; ++i) {
         if (!lines.next(line) || line.size() != 8 || hexDigit(line[0]) != i || line[1] != ' ')

@@ -44,10 +44,7 @@ void openSetupDialog(const PlayerData& data) {
     platform::DisplayMode modes[kMaxDisplayModes];
     buildDisplayModeList(setupDialog, modes, platform::listDisplayModes(modes, kMaxDisplayModes));
     display.d3d = gfx::Direct3DCreate9(gfx::D3D_SDK_VERSION);
-    if (display.d3d)
-        buildMultisampleList(setupDialog, deviceMultisampleCheck(*display.d3d));
-    else
-        buildMultisampleList(setupDialog, [](gfx::D3DMULTISAMPLE_TYPE, bool) { return false; });
+    buildMultisampleList(setupDialog, DeviceMultisampleCheck{display.d3d});
     // Two frames before it shows: a click that comes at once then meets controls
     // that the user interface already knows.
     for (int frame = 0; frame < 2; ++frame) {

@@ -41,22 +41,11 @@ void buildDisplayModeList(SetupDialog& dialog, const platform::DisplayMode* mode
     dialog.displayModeSelection = dialog.displayModeCount - 1;
 }
 
-void buildMultisampleList(SetupDialog& dialog, const MultisampleCheck& accepts) {
-    dialog.multisampleTypes[0] = 0;
-    dialog.multisampleCount = 1;
-    for (int t = 2; t <= 16; ++t)
-        if (accepts(gfx::D3DMULTISAMPLE_TYPE(t), true))
-            dialog.multisampleTypes[dialog.multisampleCount++] = t;
-    dialog.multisampleIndex = 0;
-}
-
-MultisampleCheck deviceMultisampleCheck(gfx::Direct3D9& d3d) {
-    return [&d3d](gfx::D3DMULTISAMPLE_TYPE type, bool windowed) {
-        gfx::DWORD quality = 0;
-        return d3d.CheckDeviceMultiSampleType(gfx::D3DADAPTER_DEFAULT, gfx::D3DDEVTYPE_HAL,
-                                              gfx::D3DFMT_A8R8G8B8, windowed ? 1 : 0, type,
-                                              &quality) == gfx::D3D_OK;
-    };
+bool DeviceMultisampleCheck::operator()(gfx::D3DMULTISAMPLE_TYPE type, bool windowed) const {
+    gfx::DWORD quality = 0;
+    return d3d && d3d->CheckDeviceMultiSampleType(gfx::D3DADAPTER_DEFAULT, gfx::D3DDEVTYPE_HAL,
+                                                  gfx::D3DFMT_A8R8G8B8, windowed ? 1 : 0, type,
+                                                  &quality) == gfx::D3D_OK;
 }
 
 void selectMultisample(SetupDialog& dialog, int index) {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "gfx/d3d_types.h"
 #include "platform/window.h"
@@ -49,12 +48,22 @@ extern SetupDialog setupDialog;
 // each listed as "W x H", and selects the last. Modes without pixels are left out.
 void buildDisplayModeList(SetupDialog& dialog, const platform::DisplayMode* modes, int count);
 
-// "D3DMS_NONE", then each type 2..16 in order that `accepts` (asked for windowed
-// use, whatever the show will run in); selects "D3DMS_NONE".
-using MultisampleCheck = std::function<bool(gfx::D3DMULTISAMPLE_TYPE type, bool windowed)>;
-void buildMultisampleList(SetupDialog& dialog, const MultisampleCheck& accepts);
+// "D3DMS_NONE", then each type 2..16 in order that `accepts(type, windowed)` takes
+// (asked for windowed use, whatever the show will run in); selects "D3DMS_NONE".
+template <class MultisampleCheck>
+void buildMultisampleList(SetupDialog& dialog, const MultisampleCheck& accepts) {
+    dialog.multisampleTypes[0] = 0;
+    dialog.multisampleCount = 1;
+    for (int t = 2; t <= 16; ++t)
+        if (accepts(gfx::D3DMULTISAMPLE_TYPE(t), true))
+            dialog.multisampleTypes[dialog.multisampleCount++] = t;
+    dialog.multisampleIndex = 0;
+}
 // The check against the device's abilities (D3DFMT_A8R8G8B8 on the default adapter).
-MultisampleCheck deviceMultisampleCheck(gfx::Direct3D9& d3d);
+struct DeviceMultisampleCheck {
+    gfx::Direct3D9* d3d;  // null: no device, no type is taken
+    bool operator()(gfx::D3DMULTISAMPLE_TYPE type, bool windowed) const;
+};
 
 // Selecting a multisample entry: any type unchecks and disables "Windowed" (the
 // show then runs full screen); "D3DMS_NONE" enables it again, unchecked.

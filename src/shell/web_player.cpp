@@ -116,10 +116,7 @@ const uint8_t* rzLogo() {
 // Bit n set: the multisample list offers n samples per pixel (its entry n - 1).
 int rzMultisampleMask() {
     if (!display.d3d) display.d3d = gfx::Direct3DCreate9(gfx::D3D_SDK_VERSION);
-    if (display.d3d)
-        buildMultisampleList(setupDialog, deviceMultisampleCheck(*display.d3d));
-    else
-        buildMultisampleList(setupDialog, [](gfx::D3DMULTISAMPLE_TYPE, bool) { return false; });
+    buildMultisampleList(setupDialog, DeviceMultisampleCheck{display.d3d});
     int mask = 0;
     for (int i = 1; i < setupDialog.multisampleCount; ++i)
         mask |= 1 << setupDialog.multisampleTypes[i];

@@ -17,12 +17,12 @@ UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
     step.opcode = opcode;
     step.run = doNothing;
     step.lastPitch = std::numeric_limits<double>::quiet_NaN();
-    const UnitInfo* info = unitInfo(opcode);
+    const UnitRun* info = unitRun(opcode);
     if (!info) return step;
     for (int i = 0; i < info->paramCount; ++i) {
         step.raw[i] = size_t(i) < available ? bytes[i] : 0;
         step.p[i] = step.raw[i] / 128.0;
-        if (info->params[i].kind == ParamKind::kDrive) step.knee = waveshaperKnee(step.p[i]);
+        if (info->driveParams >> i & 1) step.knee = waveshaperKnee(step.p[i]);
     }
     step.run = info->runFor ? info->runFor(step.raw) : info->run;
     return step;
@@ -30,7 +30,7 @@ UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
 
 StackEffect stackEffect(const UnitStep& unit) {
     if (unit.opcode == kStackop) return stackopEffect(unit.raw[0]);
-    const UnitInfo* info = unitInfo(unit.opcode);
+    const UnitRun* info = unitRun(unit.opcode);
     return info ? info->effect : StackEffect{0, 0};
 }
 
@@ -78,7 +78,7 @@ StreamWalk readPrograms() {
         bool stackBroken = false;
         while (op < song.unitStreamsSize && song.unitStreams[op] != kOpcodeEnd) {
             const uint8_t opcode = song.unitStreams[op++];
-            const UnitInfo* info = unitInfo(opcode);
+            const UnitRun* info = unitRun(opcode);
             if (!info) continue;
             ++units;
             const size_t left = param < song.parametersSize ? song.parametersSize - param : 0;

@@ -1,5 +1,7 @@
 #include "synth/unit_table.h"
 
+#include <array>
+
 #include "synth/units.h"
 
 namespace synth {
@@ -27,7 +29,7 @@ constexpr ParamKind L = ParamKind::kLevel;
 
 }  // namespace
 
-const UnitInfo kUnitTable[kUnitKinds] = {
+constexpr UnitInfo kUnitTable[kUnitKinds] = {
     {"end", 0, {}, {0, 0}, true, {}, nullptr, "ends a block's stream"},
     {"envelope",
      5,
@@ -139,6 +141,24 @@ const UnitInfo kUnitTable[kUnitKinds] = {
 
 const UnitInfo* unitInfo(uint8_t opcode) {
     return opcode >= 1 && opcode < kUnitKinds ? &kUnitTable[opcode] : nullptr;
+}
+
+namespace {
+constexpr auto kUnitRuns = [] {
+    std::array<UnitRun, kUnitKinds> runs{};
+    for (int op = 0; op < kUnitKinds; ++op) {
+        const UnitInfo& unit = kUnitTable[op];
+        uint8_t drives = 0;
+        for (int i = 0; i < unit.paramCount; ++i)
+            if (unit.params[i].kind == ParamKind::kDrive) drives |= uint8_t(1 << i);
+        runs[op] = {unit.paramCount, drives, unit.effect, unit.run, unit.runFor};
+    }
+    return runs;
+}();
+}  // namespace
+
+const UnitRun* unitRun(uint8_t opcode) {
+    return opcode >= 1 && opcode < kUnitKinds ? &kUnitRuns[opcode] : nullptr;
 }
 
 StackEffect stackopEffect(uint8_t selector) {

@@ -79,6 +79,20 @@ extern const UnitInfo kUnitTable[kUnitKinds];
 // The unit of an opcode, or nullptr for 0 and for bytes beyond the table.
 const UnitInfo* unitInfo(uint8_t opcode);
 
+// What the interpreter reads of a row.
+struct UnitRun {
+    int paramCount;
+    uint8_t driveParams;  // bit i: parameter i is of kind kDrive
+    StackEffect effect;
+    UnitProc run;
+    UnitProc (*runFor)(const uint8_t* raw);
+};
+
+// The run-time part of an opcode's row (nullptr as for unitInfo), copied out of kUnitTable
+// as it compiles: a program that never reads the table itself (the player) links none of
+// its names and help texts.
+const UnitRun* unitRun(uint8_t opcode);
+
 // A stackop's effect by selector; {0, 0} for invalid selectors.
 StackEffect stackopEffect(uint8_t selector);
 

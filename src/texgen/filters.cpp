@@ -2,7 +2,6 @@
 // detectors. Each colour byte is filtered on its own over the previous layer, with
 // the border pixels repeated outwards; alpha is the pixel's own.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -91,18 +90,6 @@ inline void order(uint8_t& a, uint8_t& b) {
     return p4;
 }
 
-// floor(sqrt(s)) for s below 65536, which is what truncating the correctly rounded
-// square root gives: a root just below an integer k stays more than 1 / 2k below it.
-constexpr auto kRootTable = [] {
-    std::array<uint8_t, 65536> table{};
-    int root = 0;
-    for (int s = 0; s < 65536; ++s) {
-        while ((root + 1) * (root + 1) <= s) ++root;
-        table[s] = uint8_t(root);
-    }
-    return table;
-}();
-
 }  // namespace
 
 using Byte = uint8_t;
@@ -145,8 +132,9 @@ void emboss(OperatorRecord& op) {
     filter3x3(op, [](Byte ul, Byte u, Byte ur, Byte l, Byte, Byte r, Byte dl, Byte d, Byte dr) {
         const int gx = ur + r + dr - ul - l - dl + 128;
         const int gy = dl + d + dr - ul - u - ur + 128;
-        // Every sum from 65535 on gives 255.
-        return kRootTable[std::min(gx * gx + gy * gy, 65535)];
+        // Truncating the correctly rounded root gives floor(sqrt): below 65536 a root
+        // just under an integer k stays more than 1 / 2k below it. From 65535 on: 255.
+        return Byte(std::sqrt(float(std::min(gx * gx + gy * gy, 65535))));
     });
 }
 

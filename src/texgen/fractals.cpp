@@ -87,7 +87,6 @@ template <int W, int G>
         count[g] = Lanes<W>{};
     }
     for (int n = kLeg; n <= 256; n += kLeg) {
-#pragma GCC unroll 8
         for (int k = 0; k < kLeg; ++k) {
 #pragma GCC unroll 4
             for (int g = 0; g < G; ++g) {
@@ -126,7 +125,6 @@ template <int W, int G>
         count[g] = Lanes<W>{};
     }
     for (int i = kLeg; i <= 120; i += kLeg) {
-#pragma GCC unroll 8
         for (int k = 0; k < kLeg; ++k) {
 #pragma GCC unroll 4
             for (int g = 0; g < G; ++g) {

@@ -21,12 +21,6 @@ int operatorByName(const char* name) {
     return -1;
 }
 
-void dispatch() {
-    const int code = gen.op.opCode;
-    if (code < 0 || code >= kOpCodeCount) return;
-    if (OperatorFn run = kOperators[code].run) run(gen.op);
-}
-
 void createSlot(int slot, int size, int kind) {
     slot &= 255;
     gen.currentSlot = slot;

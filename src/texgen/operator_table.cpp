@@ -1,11 +1,13 @@
 // The operator catalogue: one row per opcode, read by the dispatch, the content
 // compiler and decompiler, the checks and the --help listings. Argument counts are
 // the content's own (opcodes without an operator still consume their bytes).
+#include <array>
+
 #include "texgen/operators.h"
 
 namespace texgen {
 
-const OperatorInfo kOperators[kOpCodeCount] = {
+constexpr OperatorInfo kOperators[kOpCodeCount] = {
     /*  0 */ {nullptr, nullptr, 0, {}, nullptr},
     /*  1 */ {"cells", "white layer, then distance-to-nearest-point shading", 4, {{"spacing", "seed of the point spacing"}, {"spread", ""}, {"scale", ""}, {"points", "point count x 8"}}, cells},
     /*  2 */ {"sinePlasma", "grey sum of two sine waves", 4, {{"xFreq", ""}, {"xPhase", ""}, {"yFreq", ""}, {"yPhase", ""}}, sinePlasma},
@@ -69,5 +71,20 @@ const OperatorInfo kOperators[kOpCodeCount] = {
     /* 60 */ {nullptr, nullptr, 0, {}, nullptr},
     /* 61 */ {nullptr, nullptr, 0, {}, nullptr},
 };
+
+// The dispatch reads only the procedures, copied out of the table as it compiles: a
+// program that never reads the table itself (the player) links none of its names and
+// help texts.
+constexpr auto kOperatorRuns = [] {
+    std::array<OperatorFn, kOpCodeCount> runs{};
+    for (int i = 0; i < kOpCodeCount; ++i) runs[i] = kOperators[i].run;
+    return runs;
+}();
+
+void dispatch() {
+    const int code = gen.op.opCode;
+    if (code < 0 || code >= kOpCodeCount) return;
+    if (OperatorFn run = kOperatorRuns[code]) run(gen.op);
+}
 
 }  // namespace texgen

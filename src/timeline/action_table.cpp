@@ -1,5 +1,6 @@
 // The action catalogue. Operand ranges are what the engine can index: scenes stop
 // at 63, reset flags are 0 or 1, a camera ride's segments lie within 61.
+#include <array>
 #include <cstring>
 
 #include "timeline/actions.h"
@@ -13,7 +14,7 @@ constexpr ActionOperand kObject{"object", "object number in that scene", 0, 255}
 constexpr ActionOperand kSlot{"slot", "spline slot", 0, kSplineSlotCount - 1};
 }  // namespace
 
-const ActionInfo kActions[kActionTypeCount] = {
+constexpr ActionInfo kActions[kActionTypeCount] = {
     /*  0 */ {"SetScn", "show another scene", false, 1, {kScene}, setScene},
     /*  1 */
     {"SetCam",
@@ -107,9 +108,20 @@ int actionByName(const char* name) {
     return -1;
 }
 
+namespace {
+// The event track reads only the procedures, copied out of the table as it compiles: a
+// program that never reads the table itself (the player) links none of its names and
+// help texts.
+constexpr auto kActionRuns = [] {
+    std::array<ActionFn, kActionTypeCount> runs{};
+    for (int type = 0; type < kActionTypeCount; ++type) runs[type] = kActions[type].run;
+    return runs;
+}();
+}  // namespace
+
 void runAction(const content::EventAction& action) {
     if (action.type >= kActionTypeCount) return;
-    ActionFn run = kActions[action.type].run;
+    ActionFn run = kActionRuns[action.type];
     if (run) run(action);
 }
 

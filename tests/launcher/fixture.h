@@ -75,6 +75,41 @@ inline Bytes toBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
+// The launcher's C calls with vectors in and out: the reason ("" on success) as a string.
+inline Bytes adopt(launcher::HeapBytes bytes) {
+    Bytes vector(bytes.data, bytes.data + bytes.size);
+    std::free(bytes.data);
+    return vector;
+}
+
+inline std::string decodeStream(const Bytes& stream, Bytes& out) {
+    launcher::HeapBytes decoded;
+    launcher::Reason reason;
+    const bool ok = launcher::decodeStream(stream.data(), stream.size(), &decoded, &reason);
+    out = adopt(decoded);
+    return ok ? "" : reason.text;
+}
+
+inline std::string unpackPlayer(uint32_t check, const Bytes& stream, Bytes& player) {
+    launcher::HeapBytes unpacked;
+    launcher::Reason reason;
+    const bool ok = launcher::unpackPlayer(check, stream.data(), stream.size(), &unpacked, &reason);
+    player = adopt(unpacked);
+    return ok ? "" : reason.text;
+}
+
+inline std::string readLauncherFile(const fs::path& path, uint32_t& check, Bytes& stream) {
+    launcher::HeapBytes read;
+    launcher::Reason reason;
+    const bool ok = launcher::readLauncherFile(path.c_str(), &check, &read, &reason);
+    stream = adopt(read);
+    return ok ? "" : reason.text;
+}
+
+inline uint32_t playerCheck(const Bytes& player) {
+    return launcher::playerCheck(player.data(), player.size());
+}
+
 inline Bytes encode(const Bytes& player) {
     Bytes stream;
     EXPECT_EQ(launcher::encodeStream(player, 6, stream), "");

@@ -63,7 +63,7 @@ TEST(Stream, OwnAndXzStreamsDecodeToThePlayer) {
     for (const Bytes& player : players) {
         for (const Bytes& stream : {encode(player), xzStream(dir, player)}) {
             Bytes out;
-            EXPECT_EQ(launcher::decodeStream(stream, out), "") << player.size();
+            EXPECT_EQ(decodeStream(stream, out), "") << player.size();
             EXPECT_TRUE(out == player) << player.size();
         }
     }
@@ -83,7 +83,7 @@ TEST(Stream, DictionarySizeAndHighSizeBytesAreIgnored) {
             Bytes stream = original;
             for (int i = o.first; i <= o.last; ++i) stream[i] = o.value;
             Bytes out;
-            EXPECT_EQ(launcher::unpackPlayer(launcher::playerCheck(player), stream, out), "")
+            EXPECT_EQ(unpackPlayer(playerCheck(player), stream, out), "")
                 << o.first << ".." << o.last << " = " << int(o.value);
             EXPECT_TRUE(out == player);
         }
@@ -125,7 +125,7 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
     };
     for (const Case& c : cases) {
         Bytes out{1, 2, 3};
-        const std::string error = launcher::decodeStream(c.stream, out);
+        const std::string error = decodeStream(c.stream, out);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
@@ -137,13 +137,13 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
 TEST(Stream, EveryTruncationAndEveryBitFlipIsCaught) {
     ScratchDir dir;
     const Bytes player = scriptPlayer();
-    const uint32_t check = launcher::playerCheck(player);
+    const uint32_t check = playerCheck(player);
     for (const Bytes& stream : {encode(player), xzStream(dir, player)}) {
         Bytes out;
-        ASSERT_EQ(launcher::unpackPlayer(check, stream, out), "");
+        ASSERT_EQ(unpackPlayer(check, stream, out), "");
         for (size_t length = 0; length < stream.size(); ++length) {
             Bytes cut(stream.begin(), stream.begin() + length);
-            EXPECT_NE(launcher::unpackPlayer(check, cut, out), "") << "length " << length;
+            EXPECT_NE(unpackPlayer(check, cut, out), "") << "length " << length;
             EXPECT_TRUE(out.empty());
         }
         for (size_t i = 0; i < stream.size(); ++i) {
@@ -151,14 +151,13 @@ TEST(Stream, EveryTruncationAndEveryBitFlipIsCaught) {
             for (int bit = 0; bit < 8; ++bit) {
                 Bytes flipped = stream;
                 flipped[i] ^= uint8_t(1 << bit);
-                EXPECT_NE(launcher::unpackPlayer(check, flipped, out), "")
-                    << "byte " << i << " bit " << bit;
+                EXPECT_NE(unpackPlayer(check, flipped, out), "") << "byte " << i << " bit " << bit;
                 EXPECT_TRUE(out.empty());
             }
         }
         Bytes extended = stream;
         extended.push_back(0);
-        EXPECT_NE(launcher::unpackPlayer(check, extended, out).find("stray"), std::string::npos);
+        EXPECT_NE(unpackPlayer(check, extended, out).find("stray"), std::string::npos);
     }
 }
 
@@ -167,8 +166,7 @@ TEST(Stream, EveryTruncationAndEveryBitFlipIsCaught) {
 TEST(Stream, PlayerThatUnpacksToOtherBytesFailsItsCheck) {
     const Bytes player = toBytes("player A"), other = toBytes("player B");
     Bytes out;
-    const std::string error =
-        launcher::unpackPlayer(launcher::playerCheck(player), encode(other), out);
+    const std::string error = unpackPlayer(playerCheck(player), encode(other), out);
     EXPECT_NE(error.find("fails its check"), std::string::npos) << error;
     EXPECT_TRUE(out.empty());
 }
@@ -193,10 +191,10 @@ TEST(LauncherFile, StreamSitsAtTheOffsetWithThePlayersCheckBeforeIt) {
     writeBytes(dir / "launcher", file);
     uint32_t check = 0;
     Bytes read, unpacked;
-    ASSERT_EQ(launcher::readLauncherFile((dir / "launcher").c_str(), check, read), "");
+    ASSERT_EQ(readLauncherFile((dir / "launcher"), check, read), "");
     EXPECT_EQ(check, 0xCBF43926u);
     EXPECT_TRUE(read == stream);
-    EXPECT_EQ(launcher::unpackPlayer(check, read, unpacked), "");
+    EXPECT_EQ(unpackPlayer(check, read, unpacked), "");
     EXPECT_TRUE(unpacked == player);
 }
 
@@ -206,11 +204,11 @@ TEST(LauncherFile, FileOfExactlyTheOffsetHasAnEmptyPayload) {
     writeBytes(dir / "short", Bytes(kPayloadOffset - 1, 0));
     uint32_t check = 0;
     Bytes stream{1}, player;
-    EXPECT_EQ(launcher::readLauncherFile((dir / "exact").c_str(), check, stream), "");
+    EXPECT_EQ(readLauncherFile((dir / "exact"), check, stream), "");
     EXPECT_TRUE(stream.empty());
-    EXPECT_NE(launcher::unpackPlayer(check, stream, player).find("no payload"), std::string::npos);
-    EXPECT_NE(launcher::readLauncherFile((dir / "short").c_str(), check, stream), "");
-    EXPECT_NE(launcher::readLauncherFile((dir / "missing").c_str(), check, stream), "");
+    EXPECT_NE(unpackPlayer(check, stream, player).find("no payload"), std::string::npos);
+    EXPECT_NE(readLauncherFile((dir / "short"), check, stream), "");
+    EXPECT_NE(readLauncherFile((dir / "missing"), check, stream), "");
 }
 
 TEST(LauncherFile, PackerRefusesAStubThatOutgrowsTheOffsetOrAWrongStream) {

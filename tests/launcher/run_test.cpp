@@ -121,6 +121,22 @@ TEST(Launcher, DamagedLauncherReportsOneLineAndStartsNothing) {
     }
 }
 
+TEST(Launcher, PrintsItsVersionAndReportsAFullDisk) {
+    // --version is answered before the payload is read: the bare stub will do.
+    LauncherRun run(readBytes(stubPath()));
+    const Outcome version = run.run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("riziviz ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+    EXPECT_EQ(version.err, "");
+    const std::string command = run.program.string() + " --version > /dev/full 2> '" +
+                                (run.root / "full-stderr").string() + "'";
+    const int full = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(full) && WEXITSTATUS(full) == 1) << full;
+    EXPECT_EQ(readText(run.root / "full-stderr"),
+              "riziviz: cannot write the version: No space left on device\n");
+}
+
 // The fallback for systems that refuse to execute memory files.
 TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
     ScratchDir dir;
@@ -144,9 +160,12 @@ TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
         int status;
     };
     for (const Case c : {Case{"exit 4", 4}, Case{"exit 4", 4}, Case{"kill -KILL $$", 137}}) {
-        const launcher::PlayerRun run = launcher::runPlayer(playerEnding(c.ending), argv,
-                                                            launcher::Placement::privateDirectory);
-        EXPECT_EQ(run.error, "");
+        const Bytes player = playerEnding(c.ending);
+        launcher::PlayerRun run;
+        launcher::Reason reason;
+        EXPECT_TRUE(launcher::runPlayer(player.data(), player.size(), argv, environ,
+                                        launcher::kPlaceInPrivateDirectory, &run, &reason))
+            << reason.text;
         EXPECT_EQ(run.status, c.status);
         const fs::path path = readText(dir / "path").substr(0, readText(dir / "path").size() - 1);
         EXPECT_EQ(path.parent_path().parent_path(), tmpdir);
@@ -157,6 +176,27 @@ TEST(PrivateDirectory, PlayerFileIsPrivateUniqueAndGoneAfterEveryEnd) {
     }
     EXPECT_NE(paths[0], paths[1]);
     EXPECT_NE(paths[1], paths[2]);
+
+    // A TMPDIR that cannot hold the directory: one line, nothing started or left.
+    const std::string missing = (dir / "missing").string();
+    const std::string tooLong = tmpdir.string() + "/" + std::string(5000, 'x');
+    struct Refusal {
+        const std::string& tmpdir;
+        const char* reason;
+    };
+    for (const Refusal r :
+         {Refusal{missing, "No such file or directory"}, Refusal{tooLong, "File name too long"}}) {
+        setenv("TMPDIR", r.tmpdir.c_str(), 1);
+        const Bytes player = playerEnding("exit 0");
+        launcher::PlayerRun run;
+        launcher::Reason reason;
+        EXPECT_FALSE(launcher::runPlayer(player.data(), player.size(), argv, environ,
+                                         launcher::kPlaceInPrivateDirectory, &run, &reason));
+        EXPECT_EQ(std::string(reason.text),
+                  std::string("cannot create a private directory: ") + r.reason);
+        EXPECT_FALSE(run.unavailable);
+    }
+    EXPECT_EQ(entriesOf(tmpdir), Names{});
 
     if (previous)
         setenv("TMPDIR", saved.c_str(), 1);
@@ -194,8 +234,8 @@ TEST(Packer, BuildsTheLauncherAndFailsWhenTheStubOutgrowsTheOffset) {
     EXPECT_EQ(pack({stubPath(), p, out}).status, 0);
     uint32_t check = 0;
     Bytes stream, unpacked;
-    ASSERT_EQ(launcher::readLauncherFile(out.c_str(), check, stream), "");
-    EXPECT_EQ(launcher::unpackPlayer(check, stream, unpacked), "");
+    ASSERT_EQ(readLauncherFile(out, check, stream), "");
+    EXPECT_EQ(unpackPlayer(check, stream, unpacked), "");
     EXPECT_TRUE(unpacked == player);
     EXPECT_TRUE((fs::status(out).permissions() & fs::perms::owner_exec) != fs::perms::none);
 }
@@ -225,9 +265,9 @@ TEST(Packer, TrimsStubAndPlayerAndTakesTheEncodersProperties) {
     ASSERT_EQ(pack({stubPath(), p, out, "--trim", "--properties", "2,0,0"}).status, 0);
     uint32_t check = 0;
     Bytes stream, unpacked;
-    ASSERT_EQ(launcher::readLauncherFile(out.c_str(), check, stream), "");
+    ASSERT_EQ(readLauncherFile(out, check, stream), "");
     EXPECT_EQ(stream[0], 2);  // lc 2, lp 0, pb 0
-    ASSERT_EQ(launcher::unpackPlayer(check, stream, unpacked), "");
+    ASSERT_EQ(unpackPlayer(check, stream, unpacked), "");
     // The section header table and what lies behind the last segment are gone.
     EXPECT_LT(unpacked.size(), player.size());
     EXPECT_TRUE(std::equal(unpacked.begin() + 0x3A, unpacked.begin() + 0x40, Bytes(6, 0).begin()));

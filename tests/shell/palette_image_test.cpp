@@ -38,6 +38,10 @@ TEST(PaletteImageTest, MalformedTextsClearTheImage) {
     const std::string cases[] = {
         "",
         "2 1\n" + p + "00\n",                    // other size
+        "1\n" + p + "0\n",                       // height missing
+        "1 1 1\n" + p + "0\n",                   // more after the size
+        "-1 1\n" + p + "0\n",                    // not a number
+        "000001 1\n" + p + "0\n",                // more digits than any size has
         "1 1\n" + p,                             // a row missing
         "1 1\n" + p + "0\n0\n",                  // a row too many
         "1 1\n" + p + "g\n",                     // not a hex digit

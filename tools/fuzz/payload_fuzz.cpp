@@ -4,9 +4,7 @@
 // never an empty one.
 #include <cstdint>
 #include <cstdlib>
-#include <span>
-#include <string>
-#include <vector>
+#include <cstring>
 
 #include "launcher/payload.h"
 
@@ -14,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     const uint32_t check = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
                            uint32_t(data[3]) << 24;
-    std::vector<uint8_t> player;
-    const std::string error =
-        launcher::unpackPlayer(check, std::span<const uint8_t>(data + 4, size - 4), player);
-    if (error.empty() == player.empty()) std::abort();
-    if (error.find("decoder error") != std::string::npos) std::abort();
+    launcher::HeapBytes player;
+    launcher::Reason reason;
+    reason.text[0] = '\0';
+    const bool ok = launcher::unpackPlayer(check, data + 4, size - 4, &player, &reason);
+    if (ok != (player.data != nullptr) || ok == (reason.text[0] != '\0')) std::abort();
+    if (std::strchr(reason.text, '\n') || std::strstr(reason.text, "decoder error")) std::abort();
+    std::free(player.data);
     return 0;
 }
