@@ -35,7 +35,10 @@ const char kUsage[] =
 void printUnits() {
     for (int op = 1; op < synth::kUnitKinds; ++op) {
         const synth::UnitInfo& u = synth::kUnitTable[op];
-        std::printf("\n  %s: %s\n", u.name, u.summary);
+        // Sound-making units rest while their track is silent (note 0): envelopes and
+        // oscillators push 0, filters and distortion leave the top value as it is.
+        std::printf("\n  %s: %s%s\n", u.name, u.summary,
+                    u.runsWhenSilent ? "" : "; rests in a silent track");
         for (int p = 0; p < u.paramCount; ++p) {
             std::printf("    %-11s %s%s\n", u.params[p].name, u.params[p].meaning,
                         u.params[p].values ? valueList(u.params[p]).c_str() : "");

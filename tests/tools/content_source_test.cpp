@@ -11,6 +11,7 @@
 #include "content/content_blob.h"
 #include "source/content_names.h"
 #include "source/lexer.h"
+#include "synth/unit_table.h"
 #include "texgen/generator.h"
 #include "tool_run.h"
 
@@ -307,6 +308,21 @@ TEST(ContentSource, OpsListsEveryWordTheCompilerReads) {
         for (int i = 0; i < table->count; ++i)
             words.push_back(std::string("  ") + table->entries[i].name + " ");
     for (const std::string& w : words) EXPECT_NE(r.output.find(w), std::string::npos) << w;
+}
+
+// song --help lists every unit, and says which rest while their track is silent.
+TEST(ContentSource, SongHelpListsEveryUnitAndWhichRestInSilentTracks) {
+    const tool::Outcome r = tool::run(tool::kTool + " song --help");
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (int op = 1; op < synth::kUnitKinds; ++op) {
+        const synth::UnitInfo& u = synth::kUnitTable[op];
+        const std::string line = std::string("\n  ") + u.name + ": " + u.summary;
+        const size_t at = r.output.find(line);
+        ASSERT_NE(at, std::string::npos) << u.name;
+        const std::string rest =
+            r.output.substr(at + line.size(), r.output.find('\n', at + 1) - at - line.size());
+        EXPECT_EQ(rest, u.runsWhenSilent ? "" : "; rests in a silent track") << u.name;
+    }
 }
 
 TEST(ContentSource, CountLimitsAreRejectedAtTheFirstItemTooMany) {
