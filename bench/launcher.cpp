@@ -208,13 +208,13 @@ int main(int argc, char** argv) {
 
     uint32_t check = 0;
     launcher::Reason reason{};
+    bool unpacks = true;
     start = Clock::now();
     const std::clock_t cpuStart = std::clock();
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < runs && unpacks; ++i) {
         launcher::HeapBytes read{}, unpacked{};
-        if (launcher::readLauncherFile((dir / "riziviz").c_str(), &check, &read, &reason) &&
-            launcher::unpackPlayer(check, read.data, read.size, &unpacked, &reason))
-            reason.text[0] = '\0';
+        unpacks = launcher::readLauncherFile((dir / "riziviz").c_str(), &check, &read, &reason) &&
+                  launcher::unpackPlayer(check, read.data, read.size, &unpacked, &reason);
         std::free(read.data);
         std::free(unpacked.data);
     }
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     const double bareMs = meanRunMs("'" + (dir / "player").string() + "'", runs);
     const double launchedMs = meanRunMs("'" + (dir / "riziviz").string() + "'", runs);
     fs::remove_all(dir);
-    if (reason.text[0]) {
+    if (!unpacks) {
         std::fprintf(stderr, "bench_launcher: %s\n", reason.text);
         return 1;
     }

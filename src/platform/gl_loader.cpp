@@ -19,8 +19,10 @@ constexpr char kGlNames[] =
 }  // namespace
 
 bool loadGlFunctions(GlProcAddress procAddress) {
+    // Filled aside: a context that fails leaves the table of the one in use whole.
+    GlFunctions loaded;
     const char* name = kGlNames;
-    for (void*& address : glFunctions.address) {
+    for (void*& address : loaded.address) {
         address = procAddress(name);
         if (!address) {
             std::fprintf(stderr, "riziviz: the OpenGL library has no %s\n", name);
@@ -28,6 +30,7 @@ bool loadGlFunctions(GlProcAddress procAddress) {
         }
         name += std::strlen(name) + 1;
     }
+    glFunctions = loaded;
     return true;
 }
 

@@ -23,8 +23,10 @@ void* answerAll(const char* name) {
     return std::strcmp(name, "glClear") == 0 ? reinterpret_cast<void*>(fakeClear) : &neverCalled;
 }
 
+// Answers every name but glGenQueries, each with an address of its own.
 void* lackGenQueries(const char* name) {
-    return std::strcmp(name, "glGenQueries") == 0 ? nullptr : answerAll(name);
+    static char other;
+    return std::strcmp(name, "glGenQueries") == 0 ? nullptr : &other;
 }
 
 TEST(GlLoader, AsksForEveryListedNameOnceInOrderAndCallsGoThroughTheTable) {
@@ -40,13 +42,18 @@ TEST(GlLoader, AsksForEveryListedNameOnceInOrderAndCallsGoThroughTheTable) {
     EXPECT_EQ(clearedWith, GLbitfield(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT));
 }
 
-TEST(GlLoader, AMissingFunctionFailsTheLoadAndIsNamed) {
-    asked.clear();
+TEST(GlLoader, AMissingFunctionFailsTheLoadIsNamedAndLeavesTheTableAsItWas) {
+    ASSERT_TRUE(loadGlFunctions(answerAll));
+    const GlFunctions before = glFunctions;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(loadGlFunctions(lackGenQueries));
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("glGenQueries"), std::string::npos) << said;
     EXPECT_EQ(said.find("glGenRenderbuffers"), std::string::npos) << said;
+    // The context in use goes on calling what it resolved.
+    ASSERT_EQ(std::memcmp(&before, &glFunctions, sizeof before), 0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    EXPECT_EQ(clearedWith, GLbitfield(GL_STENCIL_BUFFER_BIT));
 }
 
 }  // namespace
