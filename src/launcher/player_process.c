@@ -84,8 +84,7 @@ static bool placeInPrivateDirectory(const uint8_t* player, size_t size, PlacedPl
     if (fd < 0) placed->path[0] = '\0';
     const bool written = fd >= 0 && writeAll(fd, player, size);
     // An executable still open for writing cannot be started (ETXTBSY).
-    if (fd < 0 || close(fd) != 0 || !written)
-        return cannotWriteTo(placed->directory, reason);
+    if (fd < 0 || close(fd) != 0 || !written) return cannotWriteTo(placed->directory, reason);
     return true;
 }
 
@@ -101,8 +100,8 @@ static bool cannotStart(Reason* reason) {
 
 // Starts the child; the exec error comes back through a close-on-exec pipe, so an
 // empty read means the player is running.
-static bool startAndWait(const PlacedPlayer* placed, char* const argv[],
-                         char* const envp[], PlayerRun* run, Reason* reason) {
+static bool startAndWait(const PlacedPlayer* placed, char* const argv[], char* const envp[],
+                         PlayerRun* run, Reason* reason) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return cannotStart(reason);
     // Signals are held back until the handlers know the player's pid.
