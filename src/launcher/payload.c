@@ -13,11 +13,12 @@ static uint32_t readLe32(const uint8_t* p) {
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
-// The messages shared by several failures.
-static const char kNoPayload[] = "the launcher carries no payload";
-static const char kDamaged[] = "the payload is damaged or truncated";
-static const char kUnsupported[] = "the payload's compression properties are not supported";
-static const char kOutOfMemory[] = "out of memory while unpacking the player";
+// The messages shared by several failures (pointers to literals, which are not padded
+// like arrays and merge with equal ones).
+static const char* const kNoPayload = "the launcher carries no payload";
+static const char* const kDamaged = "the payload is damaged or truncated";
+static const char* const kUnsupported = "the payload's compression properties are not supported";
+static const char* const kOutOfMemory = "out of memory while unpacking the player";
 
 static bool lzmaFailure(lzma_ret ret, Reason* reason) {
     switch (ret) {
