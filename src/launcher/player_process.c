@@ -13,7 +13,7 @@
 
 #include "launcher/reason.h"
 
-static const int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+static const uint8_t kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 enum { kForwardedCount = sizeof kForwardedSignals / sizeof kForwardedSignals[0] };
 
 static volatile sig_atomic_t forwardTo = 0;
