@@ -9,10 +9,11 @@ if(RIZIVIZ_INTRO)
   # The engine is compiled position-dependent: whatever links it is too.
   add_link_options(-no-pie)
   set(rz_dialog_left_out "/(ui_window|setup_dialog_view)\\.cpp$")
-  # The payload follows the stub closely (the packer refuses a stub that outgrows it)
-  # and goes through the x86 branch filter; stub and player travel without section
-  # headers, and the encoder's literal and position bits suit machine code.
-  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=8576 RIZIVIZ_PAYLOAD_X86_FILTER)
+  # The payload follows the stub right after the check word (the stub, trimmed, is 6 144
+  # bytes; the packer refuses a stub that outgrows the offset, and nothing in the file
+  # needs alignment) and goes through the x86 branch filter; stub and player travel
+  # without section headers, and the encoder's literal and position bits suit machine code.
+  set(rz_payload_layout RIZIVIZ_PAYLOAD_OFFSET=6148 RIZIVIZ_PAYLOAD_X86_FILTER)
   set(rz_pack_options --trim --properties 3,0,0)
 else()
   set(rz_dialog_left_out "_canvas\\.cpp$")

@@ -1,6 +1,4 @@
 // riziviz: unpacks the player it carries, runs it and leaves nothing behind.
-#define _POSIX_C_SOURCE 200809L  // dprintf
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,7 +9,9 @@
 #include "launcher/reason.h"
 
 static int fail(const Reason* reason) {
-    dprintf(STDERR_FILENO, "riziviz: %s\n", reason->text);
+    char line[sizeof reason->text + 16];  // room for the whole reason
+    const int length = snprintf(line, sizeof line, "riziviz: %s\n", reason->text);
+    (void)!write(STDERR_FILENO, line, (size_t)length);
     return 1;
 }
 
@@ -21,8 +21,9 @@ int main(int argc, char** argv, char** envp) {
     // The only word the launcher reads; anything else goes on to the player untouched.
     Reason reason;
     if (argc == 2 && !strcmp(argv[1], "--version")) {
-        if (dprintf(STDOUT_FILENO, "riziviz %s\n", RIZIVIZ_VERSION) > 0) return 0;
-        failWith(&reason, "cannot write the version: %s", strerror(errno));
+        static const char version[] = "riziviz " RIZIVIZ_VERSION "\n";
+        if (write(STDOUT_FILENO, version, sizeof version - 1) == sizeof version - 1) return 0;
+        failWith(&reason, "cannot write the version: %m");
         return fail(&reason);
     }
     uint32_t check = 0;

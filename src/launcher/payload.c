@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <lzma.h>
 #include <stdlib.h>
-#include <string.h>
 #include <unistd.h>
 
 #include "launcher/reason.h"
@@ -14,21 +13,25 @@ static uint32_t readLe32(const uint8_t* p) {
     return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
 }
 
+// The messages shared by several failures (pointers to literals, which are not padded
+// like arrays and merge with equal ones).
+static const char* const kNoPayload = "the launcher carries no payload";
+static const char* const kDamaged = "the payload is damaged or truncated";
+static const char* const kUnsupported = "the payload's compression properties are not supported";
+static const char* const kOutOfMemory = "out of memory while unpacking the player";
+
 static bool lzmaFailure(lzma_ret ret, Reason* reason) {
     switch (ret) {
         case LZMA_MEM_ERROR:
-            return failWith(reason, "out of memory while unpacking the player");
+            return failWith(reason, "%s", kOutOfMemory);
         case LZMA_OPTIONS_ERROR:
         case LZMA_PROG_ERROR:  // liblzma's answer to lc + lp above 4
-            return failWith(reason, "the payload's compression properties are not supported");
-        case LZMA_DATA_ERROR:
-            return failWith(reason, "the payload is damaged (corrupt compressed data)");
-        case LZMA_OK:  // the input ended with the decoder still wanting more
+            return failWith(reason, "%s", kUnsupported);
+        case LZMA_DATA_ERROR:  // also input that ends before the player does
         case LZMA_BUF_ERROR:
-            return failWith(reason, "the payload is truncated");
+            return failWith(reason, "%s", kDamaged);
         default:
-            return failWith(reason, "the player could not be unpacked (decoder error %d)",
-                            (int)ret);
+            return failWith(reason, "cannot unpack the player (decoder error %d)", (int)ret);
     }
 }
 
@@ -49,20 +52,14 @@ LzmaProperties splitProperties(uint8_t properties) {
 }
 
 bool readHeader(const uint8_t* stream, size_t size, PayloadHeader* header, Reason* reason) {
-    if (size == 0)
-        return failWith(reason, "the launcher carries no payload (nothing after its stub)");
-    if (size < kHeaderSize)
-        return failWith(reason, "the payload is truncated (shorter than its header)");
+    if (size == 0) return failWith(reason, "%s", kNoPayload);
+    if (size < kHeaderSize) return failWith(reason, "%s", kDamaged);
     header->properties = splitProperties(stream[0]);
     header->unpackedSize = readLe32(stream + 5);
-    if (header->properties.pb > 4)
-        return failWith(reason, "the payload's properties byte is invalid");
-    // The low half of the "size unknown" marker (all 64 bits set).
-    if (header->unpackedSize == UINT32_MAX)
-        return failWith(reason, "the payload does not record the player's size");
-    if (header->unpackedSize == 0) return failWith(reason, "the payload records an empty player");
-    if (header->unpackedSize > kMaxPlayerSize)
-        return failWith(reason, "the payload records an implausible player size (%u bytes)",
+    if (header->properties.pb > 4) return failWith(reason, "%s", kUnsupported);
+    // Also the low half of the "size unknown" marker (all 64 bits set).
+    if (header->unpackedSize == 0 || header->unpackedSize > kMaxPlayerSize)
+        return failWith(reason, "the payload records no valid player size (%u bytes)",
                         header->unpackedSize);
     return true;
 }
@@ -85,28 +82,18 @@ bool decodeStream(const uint8_t* stream, size_t size, HeapBytes* out, Reason* re
         {LZMA_FILTER_X86, NULL}, {LZMA_FILTER_LZMA1EXT, &options}, {LZMA_VLI_UNKNOWN, NULL}};
 
     uint8_t* player = malloc(header.unpackedSize);
-    if (!player) return failWith(reason, "out of memory while unpacking the player");
-    lzma_stream strm = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_raw_decoder(&strm, kX86Filter ? filters : filters + 1);
-    if (ret == LZMA_OK) {
-        strm.next_in = stream + kHeaderSize;
-        strm.avail_in = size - kHeaderSize;
-        strm.next_out = player;
-        strm.avail_out = header.unpackedSize;
-        ret = lzma_code(&strm, LZMA_FINISH);
-    }
-    const uint64_t produced = strm.total_out;
-    const size_t leftover = strm.avail_in;
-    lzma_end(&strm);
-
+    if (!player) return failWith(reason, "%s", kOutOfMemory);
+    size_t used = kHeaderSize, produced = 0;
+    const lzma_ret ret =
+        lzma_raw_buffer_decode(kX86Filter ? filters : filters + 1, NULL, stream, &used, size,
+                               player, &produced, header.unpackedSize);
     bool ok = false;
-    if (ret != LZMA_STREAM_END)
+    if (ret != LZMA_OK)
         lzmaFailure(ret, reason);
     else if (produced != header.unpackedSize)
-        failWith(reason, "the payload decodes to %llu bytes, not %u", (unsigned long long)produced,
-                 header.unpackedSize);
-    else if (leftover != 0)
-        failWith(reason, "the payload has %zu stray bytes after its end", leftover);
+        failWith(reason, "%s", kDamaged);
+    else if (used != size)
+        failWith(reason, "the payload has %zu stray bytes after its end", size - used);
     else
         ok = true;
     if (!ok) {
@@ -127,16 +114,17 @@ bool unpackPlayer(uint32_t check, const uint8_t* stream, size_t size, HeapBytes*
     if (playerCheck(player->data, player->size) != check) {
         free(player->data);
         *player = (HeapBytes){0};
-        return failWith(reason, "the payload is damaged (the unpacked player fails its check)");
+        return failWith(reason, "%s", kDamaged);
     }
     return true;
 }
 
-// Reads exactly `size` bytes; a file that ends early fails.
+// Reads exactly `size` bytes; a file that ends early fails as an input/output error.
 static bool readAll(int fd, uint8_t* bytes, size_t size) {
     while (size > 0) {
         const ssize_t n = read(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         bytes += n;
         size -= (size_t)n;
@@ -147,29 +135,25 @@ static bool readAll(int fd, uint8_t* bytes, size_t size) {
 bool readLauncherFile(const char* path, uint32_t* check, HeapBytes* stream, Reason* reason) {
     *stream = (HeapBytes){0};
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failWith(reason, "cannot open %s: %s", path, strerror(errno));
-    const off_t length = lseek(fd, 0, SEEK_END);
+    const off_t length = fd < 0 ? -1 : lseek(fd, 0, SEEK_END);
     const size_t size = length < kPayloadOffset ? 0 : (size_t)(length - kPayloadOffset);
     uint8_t word[kCheckSize];
     bool ok = false;
     if (length < 0)
-        failWith(reason, "cannot read %s: %s", path, strerror(errno));
-    else if (length < kPayloadOffset)
-        failWith(reason,
-                 "the launcher file is shorter than its stub (%lld bytes); the player was never "
-                 "attached",
-                 (long long)length);
+        failWith(reason, "cannot read %s: %m", path);
+    else if (length < kPayloadOffset)  // not even the stub: nothing was attached
+        failWith(reason, "%s", kNoPayload);
     else if (size > kMaxPlayerSize)
         failWith(reason, "the payload is larger than any player");
     else if (size && !(stream->data = malloc(size)))
-        failWith(reason, "out of memory while reading %s", path);
+        failWith(reason, "%s", kOutOfMemory);
     // The check word lies right before the stream.
     else if (lseek(fd, kCheckOffset, SEEK_SET) != kCheckOffset || !readAll(fd, word, kCheckSize) ||
              !readAll(fd, stream->data, size))
-        failWith(reason, "cannot read %s", path);
+        failWith(reason, "cannot read %s: %m", path);
     else
         ok = true;
-    close(fd);
+    if (fd >= 0) close(fd);
     if (!ok) {
         free(stream->data);
         stream->data = NULL;

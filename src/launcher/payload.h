@@ -20,7 +20,7 @@ extern "C" {
 
 // Page-aligned and well above any build of the stub, sanitizer builds included; the
 // packer refuses a stub that does not fit in front of the check word. The intro build,
-// whose stub is small, sets its own close above it.
+// whose stub is small, sets its own right behind it.
 #ifdef RIZIVIZ_PAYLOAD_OFFSET
 enum { kPayloadOffset = RIZIVIZ_PAYLOAD_OFFSET };
 #else

@@ -7,14 +7,13 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "launcher/reason.h"
 
-static const int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+static const uint8_t kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 enum { kForwardedCount = sizeof kForwardedSignals / sizeof kForwardedSignals[0] };
 
 static volatile sig_atomic_t forwardTo = 0;
@@ -50,23 +49,22 @@ static bool writeAll(int fd, const uint8_t* bytes, size_t size) {
 
 static void removePlaced(const PlacedPlayer* placed) {
     if (placed->fd >= 0) close(placed->fd);
-    if (placed->path[0]) unlink(placed->path);
-    if (placed->directory[0]) rmdir(placed->directory);
+    if (placed->path[0]) remove(placed->path);
+    if (placed->directory[0]) remove(placed->directory);
 }
 
-static bool failWithErrno(Reason* reason, const char* what) {
-    return failWith(reason, "%s: %s", what, strerror(errno));
+static bool cannotWriteTo(const char* where, Reason* reason) {
+    return failWith(reason, "cannot write the player to %s: %m", where);
 }
 
-static bool placeInMemory(const uint8_t* player, size_t size, PlacedPlayer* placed, PlayerRun* run,
-                          Reason* reason) {
-    placed->fd = memfd_create("riziviz-player", MFD_CLOEXEC);
-    if (placed->fd < 0) {
-        run->unavailable = true;
-        return failWithErrno(reason, "cannot create the player in memory");
-    }
-    if (!writeAll(placed->fd, player, size))
-        return failWithErrno(reason, "cannot write the player to memory");
+// An interpreter opens its script through /dev/fd after the exec: a script's memory
+// file stays open across it.
+static bool placeInMemory(const uint8_t* player, size_t size, bool script, PlacedPlayer* placed,
+                          PlayerRun* run, Reason* reason) {
+    placed->fd = memfd_create(kPlayerName + 1, script ? 0 : MFD_CLOEXEC);  // name without '/'
+    run->unavailable = placed->fd < 0;
+    if (placed->fd < 0 || !writeAll(placed->fd, player, size))
+        return cannotWriteTo("memory", reason);
     return true;
 }
 
@@ -79,17 +77,14 @@ static bool placeInPrivateDirectory(const uint8_t* player, size_t size, PlacedPl
     if (!fits) errno = ENAMETOOLONG;
     if (!fits || !mkdtemp(placed->directory)) {
         placed->directory[0] = '\0';  // nothing to remove
-        return failWithErrno(reason, "cannot create a private directory");
+        return failWith(reason, "cannot create a private directory: %m");
     }
     snprintf(placed->path, sizeof placed->path, "%s%s", placed->directory, kPlayerName);
     const int fd = open(placed->path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    if (fd < 0) {
-        placed->path[0] = '\0';
-        return failWithErrno(reason, "cannot create the player file");
-    }
-    const bool written = writeAll(fd, player, size);
+    if (fd < 0) placed->path[0] = '\0';
+    const bool written = fd >= 0 && writeAll(fd, player, size);
     // An executable still open for writing cannot be started (ETXTBSY).
-    if (close(fd) != 0 || !written) return failWithErrno(reason, "cannot write the player file");
+    if (fd < 0 || close(fd) != 0 || !written) return cannotWriteTo(placed->directory, reason);
     return true;
 }
 
@@ -99,12 +94,16 @@ static int exitStatusOf(int waitStatus) {
     return 1;
 }
 
+static bool cannotStart(Reason* reason) {
+    return failWith(reason, "cannot start the player: %m");
+}
+
 // Starts the child; the exec error comes back through a close-on-exec pipe, so an
 // empty read means the player is running.
-static bool startAndWait(const PlacedPlayer* placed, bool script, char* const argv[],
-                         char* const envp[], PlayerRun* run, Reason* reason) {
+static bool startAndWait(const PlacedPlayer* placed, char* const argv[], char* const envp[],
+                         PlayerRun* run, Reason* reason) {
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return failWithErrno(reason, "cannot start the player");
+    if (pipe2(report, O_CLOEXEC) != 0) return cannotStart(reason);
     // Signals are held back until the handlers know the player's pid.
     sigset_t all, previousMask;
     sigfillset(&all);
@@ -114,13 +113,10 @@ static bool startAndWait(const PlacedPlayer* placed, bool script, char* const ar
     if (pid == 0) {
         sigprocmask(SIG_SETMASK, &previousMask, NULL);
         close(report[0]);
-        if (placed->fd >= 0) {
-            // An interpreter opens its script through /dev/fd after the exec.
-            if (script) fcntl(placed->fd, F_SETFD, 0);
+        if (placed->fd >= 0)
             fexecve(placed->fd, argv, envp);
-        } else {
+        else
             execve(placed->path, argv, envp);
-        }
         const int error = errno;
         (void)!write(report[1], &error, sizeof error);
         _exit(127);
@@ -131,7 +127,7 @@ static bool startAndWait(const PlacedPlayer* placed, bool script, char* const ar
         close(report[0]);
         sigprocmask(SIG_SETMASK, &previousMask, NULL);
         errno = error;
-        return failWithErrno(reason, "cannot start the player");
+        return cannotStart(reason);
     }
 
     struct sigaction forward = {0}, previous[kForwardedCount];
@@ -158,7 +154,7 @@ static bool startAndWait(const PlacedPlayer* placed, bool script, char* const ar
     if (n == (ssize_t)sizeof execError) {
         run->unavailable = placed->fd >= 0 && (execError == EACCES || execError == EPERM);
         errno = execError;
-        return failWithErrno(reason, "cannot start the player");
+        return cannotStart(reason);
     }
     run->status = exitStatusOf(waitStatus);
     return true;
@@ -168,12 +164,11 @@ bool runPlayer(const uint8_t* player, size_t size, char* const argv[], char* con
                Placement placement, PlayerRun* run, Reason* reason) {
     *run = (PlayerRun){0};
     PlacedPlayer placed = {.fd = -1};
-    bool ok = placement == kPlaceInMemory ? placeInMemory(player, size, &placed, run, reason)
-                                          : placeInPrivateDirectory(player, size, &placed, reason);
-    if (ok) {
-        const bool script = size >= 2 && player[0] == '#' && player[1] == '!';
-        ok = startAndWait(&placed, script, argv, envp, run, reason);
-    }
+    const bool script = size >= 2 && player[0] == '#' && player[1] == '!';
+    bool ok = placement == kPlaceInMemory
+                  ? placeInMemory(player, size, script, &placed, run, reason)
+                  : placeInPrivateDirectory(player, size, &placed, reason);
+    if (ok) ok = startAndWait(&placed, argv, envp, run, reason);
     removePlaced(&placed);
     return ok;
 }

@@ -111,16 +111,16 @@ TEST(Stream, RefusesHeadersItCannotTrust) {
     };
     const Case cases[] = {
         {Bytes{}, "no payload"},
-        {Bytes(good.begin(), good.begin() + 12), "truncated"},
+        {Bytes(good.begin(), good.begin() + 12), "damaged or truncated"},
         // Cut inside the compressed data: the decoder stops wanting more input.
-        {Bytes(good.begin(), good.begin() + long(good.size() / 2)), "the payload is truncated"},
-        {Bytes(good.begin(), good.end() - 1), "the payload is truncated"},
-        {unpatchedXz, "does not record the player's size"},
-        {withSize(0xFFFFFFFFu), "does not record the player's size"},
-        {withSize(0), "empty player"},
-        {withSize(launcher::kMaxPlayerSize + 1), "implausible player size"},
-        {withSize(0xFFFFFFF0u), "implausible player size"},
-        {badProperties, "properties byte is invalid"},
+        {Bytes(good.begin(), good.begin() + long(good.size() / 2)), "damaged or truncated"},
+        {Bytes(good.begin(), good.end() - 1), "damaged or truncated"},
+        {unpatchedXz, "no valid player size (4294967295 bytes)"},
+        {withSize(0xFFFFFFFFu), "no valid player size (4294967295 bytes)"},
+        {withSize(0), "no valid player size (0 bytes)"},
+        {withSize(launcher::kMaxPlayerSize + 1), "no valid player size (268435457 bytes)"},
+        {withSize(0xFFFFFFF0u), "no valid player size"},
+        {badProperties, "compression properties are not supported"},
         {wideLiterals, "compression properties are not supported"},
     };
     for (const Case& c : cases) {
@@ -166,8 +166,9 @@ TEST(Stream, EveryTruncationAndEveryBitFlipIsCaught) {
 TEST(Stream, PlayerThatUnpacksToOtherBytesFailsItsCheck) {
     const Bytes player = toBytes("player A"), other = toBytes("player B");
     Bytes out;
+    ASSERT_EQ(decodeStream(encode(other), out), "");
     const std::string error = unpackPlayer(playerCheck(player), encode(other), out);
-    EXPECT_NE(error.find("fails its check"), std::string::npos) << error;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
     EXPECT_TRUE(out.empty());
 }
 
@@ -207,8 +208,9 @@ TEST(LauncherFile, FileOfExactlyTheOffsetHasAnEmptyPayload) {
     EXPECT_EQ(readLauncherFile((dir / "exact"), check, stream), "");
     EXPECT_TRUE(stream.empty());
     EXPECT_NE(unpackPlayer(check, stream, player).find("no payload"), std::string::npos);
-    EXPECT_NE(readLauncherFile((dir / "short"), check, stream), "");
-    EXPECT_NE(readLauncherFile((dir / "missing"), check, stream), "");
+    EXPECT_EQ(readLauncherFile((dir / "short"), check, stream), "the launcher carries no payload");
+    EXPECT_EQ(readLauncherFile((dir / "missing"), check, stream),
+              "cannot read " + (dir / "missing").string() + ": No such file or directory");
 }
 
 TEST(LauncherFile, PackerRefusesAStubThatOutgrowsTheOffsetOrAWrongStream) {
