@@ -1,9 +1,9 @@
 // The rows of each catalogue whose procedures a program links. Each catalogue's
-// run-time copy takes only the rows listed here; a row left out gets the catalogue's
-// empty row (what a number without a row does) and its procedure is not linked.
-// Every program links every row, except those built for one show alone (the intro
-// build's players): they are compiled with RIZIVIZ_SHOW_ROWS naming a header,
-// written by riziviz-datac from the compiled show, that lists the rows it uses.
+// run-time copy takes only the rows listed here; a row left out does nothing, as a
+// number without a row does, and its procedure is not linked. Every program links
+// every row, except those built for one show alone (the intro build's players and
+// tool): they are compiled with RIZIVIZ_SHOW_ROWS naming a header, written by
+// riziviz-datac from the compiled show, that lists the rows it uses.
 #pragma once
 
 #include <cstdint>

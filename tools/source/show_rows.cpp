@@ -18,7 +18,7 @@ void add(platform::RowSet& set, int row) {
     if (row >= 0 && row < 64) set.bits |= uint64_t(1) << row;
 }
 
-// "    // name, name, ..." lines of at most about 90 columns; rows without a name by number.
+// Comment lines "    // name name ..." of at most 90 columns; a row without a name by number.
 template <class Info, size_t N>
 std::string namesOf(const Info (&rows)[N], platform::RowSet set) {
     std::string text, line;
