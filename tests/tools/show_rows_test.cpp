@@ -11,7 +11,7 @@
 #include "mesh/shape_kinds.h"
 #include "render/replicator.h"
 #include "source/lexer.h"
-#include "synth/synth.h"
+#include "synth/song_fixture.h"
 #include "synth/unit_table.h"
 #include "texgen/generator.h"
 #include "timeline/actions.h"
@@ -32,31 +32,10 @@ platform::RowSet rowsNamed(const Info (&rows)[N], const std::string& names) {
     return set;
 }
 
-// A song whose tracks play `instrument` and whose master sums their main sends.
-std::string songOf(const std::string& instrument) {
-    std::string text = "instrument t\n" + instrument +
-                       "end\n"
-                       "instrument mix\n"
-                       "  accumulate sends=main\n"
-                       "  output main=128 aux=0\n"
-                       "end\n";
-    for (int t = 0; t < synth::kTracks; ++t) text += "track " + std::to_string(t) + " t\n";
-    text += "master mix\npattern rest\n";
-    for (int i = 0; i < 64; ++i) text += " ===";
-    text += "\nend\n";
-    for (int t = 0; t < synth::kTracks; ++t) text += "order " + std::to_string(t) + " rest*54\n";
-    return text;
-}
-
-const char kTone[] =
-    "  envelope attack=0 decay=0 sustain=128 release=0 gain=64\n"
-    "  pan position=64\n"
-    "  output main=128 aux=0\n";
-
 struct Case {
     const char* what;
     const char* content;
-    const char* instrument = kTone;
+    const char* instrument = synth_test::kTone;
     // The rows expected, by name.
     const char* operators = "";
     const char* modifiers = "";
@@ -116,8 +95,8 @@ TEST(ShowRows, ListEveryRowTheCompiledShowReachesAndNoOther) {
             // Through the compiled files, as riziviz-datac reads them.
             const tool::ContentSource content =
                 tool::readContentBlob(tool::compileContent(c.content, "f.rzc"), "f.rzb");
-            const tool::SongSource song =
-                tool::decodeSong(tool::compileSong(songOf(c.instrument), "f.rzs"), "song");
+            const tool::SongSource song = tool::decodeSong(
+                tool::compileSong(synth_test::fixtureSong(c.instrument), "f.rzs"), "song");
             const platform::ShowRows rows = tool::showRows(content, song);
             const struct {
                 const char* catalogue;
