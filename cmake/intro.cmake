@@ -44,6 +44,14 @@ function(rz_intro_settings target)
   endif()
 endfunction()
 
+# rz_link_show_rows(TARGET): in the intro build, TARGET (a program that plays the
+# built-in show) links only the catalogue rows the show uses (data/CMakeLists.txt).
+function(rz_link_show_rows target)
+  if(RIZIVIZ_INTRO)
+    target_link_libraries(${target} PRIVATE riziviz_show_rows)
+  endif()
+endfunction()
+
 # The default build the intro build's show is compared with (tests/intro/same_show.sh).
 set(RIZIVIZ_REFERENCE_BUILD "${PROJECT_SOURCE_DIR}/build/default" CACHE PATH
   "the build whose riziviz-tool renders the reference frames and song")

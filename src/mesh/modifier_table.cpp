@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "mesh/modifier_types.h"
+#include "platform/show_rows.h"
 
 namespace mesh {
 
@@ -154,8 +155,9 @@ constexpr ModifierTypeInfo kModifierTypes[kModifierTypeCount] = {
 constexpr std::array<ModifierRun, kModifierTypeCount> kModifierRuns = [] {
     std::array<ModifierRun, kModifierTypeCount> runs{};
     for (int t = 0; t < kModifierTypeCount; ++t)
-        runs[t] = {kModifierTypes[t].run, kModifierTypes[t].needsInside,
-                   kModifierTypes[t].ignoresMask};
+        if (platform::kShowRows.modifierTypes.has(t))
+            runs[t] = {kModifierTypes[t].run, kModifierTypes[t].needsInside,
+                       kModifierTypes[t].ignoresMask};
     return runs;
 }();
 

@@ -62,7 +62,8 @@ struct ModifierRun {
 };
 
 // Copied out of kModifierTypes as it compiles: a program that never reads the table
-// itself (the player) links none of its names and help texts.
+// itself (the player) links none of its names and help texts, and only the procedures
+// of the rows it links (platform/show_rows.h).
 extern const std::array<ModifierRun, kModifierTypeCount> kModifierRuns;
 
 // The type number of a name, or -1.

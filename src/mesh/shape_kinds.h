@@ -43,9 +43,9 @@ struct ShapeRun {
     ShapePointFn point;
 };
 
-// The run-time part of a kind's row (an empty one for kinds without a row), copied out
-// of kShapeKinds as it compiles: a program that never reads the table itself (the
-// player) links none of its names and help texts.
+// The run-time part of a kind's row (an empty one for kinds without a row or not
+// linked: platform/show_rows.h), copied out of kShapeKinds as it compiles: a program
+// that never reads the table itself (the player) links none of its names and help texts.
 const ShapeRun& shapeRun(uint8_t kind);
 
 }  // namespace mesh

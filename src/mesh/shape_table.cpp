@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "mesh/shape_kinds.h"
+#include "platform/show_rows.h"
 
 namespace mesh {
 
@@ -89,7 +90,8 @@ namespace {
 constexpr auto kShapeRuns = [] {
     std::array<ShapeRun, kShapeKindCount> runs{};
     for (int k = 0; k < kShapeKindCount; ++k)
-        runs[k] = {kShapeKinds[k].flags, kShapeKinds[k].begin, kShapeKinds[k].point};
+        if (platform::kShowRows.shapeKinds.has(k))
+            runs[k] = {kShapeKinds[k].flags, kShapeKinds[k].begin, kShapeKinds[k].point};
     return runs;
 }();
 }  // namespace

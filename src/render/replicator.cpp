@@ -7,6 +7,7 @@
 #include "content/scene_database.h"
 #include "platform/numbers.h"
 #include "platform/random.h"
+#include "platform/show_rows.h"
 
 namespace render {
 
@@ -53,7 +54,7 @@ struct Replica {
     content::ObjectRecord* objects;
     content::ModifierList* lists;
     int i, j, t, n, spacing;
-    uint8_t mode;
+    uint8_t mode, added;
     double px, py, pz, S;
     int a;
     content::ObjectRecord& o;
@@ -84,19 +85,19 @@ struct Replica {
 void Replica::circleY() {
     o.posX = platform::truncToInt16(toSingle(px + S - cosine(a)));
     o.posZ = platform::truncToInt16(toSingle(pz - sine(a)));
-    append(list, n, 12, int16_t(-256 * j / (r.copies + 1)), true);
+    append(list, n, added, int16_t(-256 * j / (r.copies + 1)), true);
 }
 
 void Replica::circleZ() {
     o.posX = platform::truncToInt16(toSingle(px + S - cosine(a)));
     o.posY = platform::truncToInt16(toSingle(py - sine(a)));
-    append(list, n, 13, int16_t(256 * j / (r.copies + 1)), true);
+    append(list, n, added, int16_t(256 * j / (r.copies + 1)), true);
 }
 
 void Replica::circleX() {
     o.posZ = platform::truncToInt16(toSingle(pz + S - cosine(a)));
     o.posY = platform::truncToInt16(toSingle(py - sine(a)));
-    append(list, n, 11, int16_t(256 * j / (r.copies + 1)), true);
+    append(list, n, added, int16_t(256 * j / (r.copies + 1)), true);
 }
 
 void Replica::rowX() {
@@ -138,9 +139,8 @@ void Replica::chain() {
     list.modifierCount = uint8_t(std::min(count, kMaxModifiers));
 }
 
-// Modes 10..12: mirror modifiers 14..16.
 void Replica::mirror() {
-    append(list, n, uint8_t(14 + (mode - 10)), 0, false);
+    append(list, n, added, 0, false);
     o.normalMode = mirroredNormalMode(o.normalMode);
 }
 
@@ -168,11 +168,11 @@ void Replica::scatterSphere() {
 
 constexpr ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
     {"circleY", "circle through the source in the x-z plane, copies turned about y",
-     &Replica::circleY},
+     &Replica::circleY, 12},
     {"circleZ", "circle through the source in the x-y plane, copies turned about z",
-     &Replica::circleZ},
+     &Replica::circleZ, 13},
     {"circleX", "circle through the source in the z-y plane, copies turned about x",
-     &Replica::circleX},
+     &Replica::circleX, 11},
     {"rowX", "row along x, spacing apart", &Replica::rowX},
     {"rowY", "row along y", &Replica::rowY},
     {"rowZ", "row along z", &Replica::rowZ},
@@ -180,9 +180,9 @@ constexpr ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
     {"growing", "each copy's sizes = the previous one's x spacing / 256", &Replica::growing},
     {"ring", "circle of radius spacing around the source in the x-y plane", &Replica::ring},
     {"chain", "copy j repeats the source's last spacing modifiers j times", &Replica::chain},
-    {"mirrorX", "mirror (modifier 14), normal modes swapped", &Replica::mirror},
-    {"mirrorY", "mirror (modifier 15), normal modes swapped", &Replica::mirror},
-    {"mirrorZ", "mirror (modifier 16), normal modes swapped", &Replica::mirror},
+    {"mirrorX", "mirror (modifier 14), normal modes swapped", &Replica::mirror, 14},
+    {"mirrorY", "mirror (modifier 15), normal modes swapped", &Replica::mirror, 15},
+    {"mirrorZ", "mirror (modifier 16), normal modes swapped", &Replica::mirror, 16},
     {"scatter", "random offsets in x, y, z of up to +-64 x spacing", &Replica::scatter},
     {"scatterXZ", "random offsets in x and z", &Replica::scatter},
     {"scatterSphere", "random points on a sphere of radius 64 x spacing", &Replica::scatterSphere},
@@ -190,11 +190,20 @@ constexpr ReplicatorMode kReplicatorModes[kReplicatorModeCount] = {
 
 namespace {
 
-// The copies read only the placements, copied out of the table as it compiles: a program
-// that never reads the table itself (the player) links none of its names and help texts.
+// What the copies read of a row (an empty one for modes without a row).
+struct Placement {
+    PlaceFn place = nullptr;
+    int addedModifier = -1;
+};
+
+// Copied out of the table as it compiles: a program that never reads the table itself
+// (the player) links none of its names and help texts, and only the placements of the
+// rows it links.
 constexpr auto kPlacements = [] {
-    std::array<PlaceFn, kReplicatorModeCount> places{};
-    for (int m = 0; m < kReplicatorModeCount; ++m) places[m] = kReplicatorModes[m].place;
+    std::array<Placement, kReplicatorModeCount> places{};
+    for (int m = 0; m < kReplicatorModeCount; ++m)
+        if (platform::kShowRows.replicatorModes.has(m))
+            places[m] = {kReplicatorModes[m].place, kReplicatorModes[m].addedModifier};
     return places;
 }();
 
@@ -207,9 +216,11 @@ void replicate(int s, int i) {
     // table (the content keeps within it, but nothing checks that).
     const int copies = std::min<int>(r.copies, 255 - i);
     const uint8_t mode = r.mode;
+    const Placement placement = mode < kReplicatorModeCount ? kPlacements[mode] : Placement{};
     platform::srand(uint32_t(int32_t(r.seed)));
 
-    const bool appends = mode <= 2 || (mode >= 10 && mode <= 12);
+    const bool appends = placement.addedModifier >= 0;
+    const auto added = uint8_t(placement.addedModifier);
     for (int j = 1; j <= copies; ++j) {
         const int t = i + j;
         if (mode != 6) objects[t] = objects[i];
@@ -224,9 +235,9 @@ void replicate(int s, int i) {
     for (int j = 1; j <= copies; ++j) {
         const int t = i + j;
         const int a = 360 * j / (r.copies + 1);
-        Replica copy{r,    objects, lists, i,  j, t, n,          spacing,
-                     mode, px,      py,    pz, S, a, objects[t], lists[t]};
-        if (mode < kReplicatorModeCount && kPlacements[mode]) (copy.*kPlacements[mode])();
+        Replica copy{r,     objects, lists, i,  j, t, n,          spacing, mode,
+                     added, px,      py,    pz, S, a, objects[t], lists[t]};
+        if (placement.place) (copy.*placement.place)();
     }
 }
 

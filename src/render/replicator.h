@@ -15,7 +15,8 @@ using PlaceFn = void (Replica::*)();
 struct ReplicatorMode {
     const char* name;
     const char* layout;
-    PlaceFn place;  // null: the copies keep the source's record and list
+    PlaceFn place;           // null: the copies keep the source's record and list
+    int addedModifier = -1;  // the modifier type each copy gets after the source's list
 };
 
 constexpr int kReplicatorModeCount = 16;

@@ -5,12 +5,11 @@
 
 #include "synth/curves.h"
 #include "synth/unit_table.h"
+#include "synth/units.h"
 
 namespace synth {
 
-namespace {
 void doNothing(const UnitStep&) {}
-}  // namespace
 
 UnitStep loadUnit(uint8_t opcode, const uint8_t* bytes, size_t available) {
     UnitStep step{};

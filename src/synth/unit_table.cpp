@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/show_rows.h"
 #include "synth/units.h"
 
 namespace synth {
@@ -151,7 +152,11 @@ constexpr auto kUnitRuns = [] {
         uint8_t drives = 0;
         for (int i = 0; i < unit.paramCount; ++i)
             if (unit.params[i].kind == ParamKind::kDrive) drives |= uint8_t(1 << i);
-        runs[op] = {unit.paramCount, drives, unit.effect, unit.run, unit.runFor};
+        // A unit not linked keeps its place in the streams and does nothing.
+        if (platform::kShowRows.synthUnits.has(op))
+            runs[op] = {unit.paramCount, drives, unit.effect, unit.run, unit.runFor};
+        else
+            runs[op] = {unit.paramCount, drives, unit.effect, doNothing, nullptr};
     }
     return runs;
 }();

@@ -27,6 +27,8 @@ enum EnvelopeStage : int32_t {
     kStageFinished
 };
 
+// A step without a unit, a delay without lines, a unit not linked.
+void doNothing(const UnitStep& unit);
 void envelope(const UnitStep& unit);
 // The oscillator's procedure for its raw parameter bytes (its waveform flags).
 UnitProc oscillatorFor(const uint8_t* raw);

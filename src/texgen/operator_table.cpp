@@ -3,6 +3,7 @@
 // the content's own (opcodes without an operator still consume their bytes).
 #include <array>
 
+#include "platform/show_rows.h"
 #include "texgen/operators.h"
 
 namespace texgen {
@@ -74,10 +75,11 @@ constexpr OperatorInfo kOperators[kOpCodeCount] = {
 
 // The dispatch reads only the procedures, copied out of the table as it compiles: a
 // program that never reads the table itself (the player) links none of its names and
-// help texts.
+// help texts, and only the procedures of the rows it links.
 constexpr auto kOperatorRuns = [] {
     std::array<OperatorFn, kOpCodeCount> runs{};
-    for (int i = 0; i < kOpCodeCount; ++i) runs[i] = kOperators[i].run;
+    for (int i = 0; i < kOpCodeCount; ++i)
+        if (platform::kShowRows.textureOperators.has(i)) runs[i] = kOperators[i].run;
     return runs;
 }();
 

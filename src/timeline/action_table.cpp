@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/show_rows.h"
 #include "timeline/actions.h"
 #include "timeline/timeline.h"
 
@@ -111,10 +112,11 @@ int actionByName(const char* name) {
 namespace {
 // The event track reads only the procedures, copied out of the table as it compiles: a
 // program that never reads the table itself (the player) links none of its names and
-// help texts.
+// help texts, and only the procedures of the rows it links.
 constexpr auto kActionRuns = [] {
     std::array<ActionFn, kActionTypeCount> runs{};
-    for (int type = 0; type < kActionTypeCount; ++type) runs[type] = kActions[type].run;
+    for (int type = 0; type < kActionTypeCount; ++type)
+        if (platform::kShowRows.actionTypes.has(type)) runs[type] = kActions[type].run;
     return runs;
 }();
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "song_fixture.h"
 #include "source/lexer.h"
 #include "source/song_names.h"
 #include "synth_fixture.h"
@@ -21,27 +22,6 @@ std::string readSource(const std::string& path) {
 }
 
 const std::string kStarterPath = RIZIVIZ_SOURCE_DIR "/data/song.rzs";
-
-// A valid song whose track instrument `t` is `body` (its first unit on line 3).
-std::string fixtureSong(const std::string& body) {
-    std::string text = "delays 100 200\ninstrument t\n" + body +
-                       "end\n"
-                       "instrument mix\n"
-                       "  accumulate sends=main\n"
-                       "  output main=128 aux=0\n"
-                       "end\n";
-    for (int t = 0; t < kTracks; ++t) text += "track " + std::to_string(t) + " t\n";
-    text += "master mix\npattern rest\n";
-    for (int i = 0; i < 64; ++i) text += " ===";
-    text += "\nend\n";
-    for (int t = 0; t < kTracks; ++t) text += "order " + std::to_string(t) + " rest*54\n";
-    return text;
-}
-
-const char kTone[] =
-    "  envelope attack=0 decay=0 sustain=128 release=0 gain=64\n"
-    "  pan position=64\n"
-    "  output main=128 aux=0\n";
 
 std::string errorOf(const std::string& text) {
     try {
