@@ -4,7 +4,7 @@
 
 namespace shell {
 
-SetupDialog setupDialog;
+constinit SetupDialog setupDialog{};
 
 namespace {
 
