@@ -4,7 +4,7 @@
 
 namespace shell {
 
-constinit SetupDialog setupDialog{};
+SetupDialog setupDialog;
 
 namespace {
 
