@@ -32,7 +32,8 @@ bool startVideo() {
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (!started) {
-        std::snprintf(videoFailure, sizeof videoFailure, "no display (%s); %s", SDL_GetError(), fix);
+        std::snprintf(videoFailure, sizeof videoFailure, "no display (%s); %s", SDL_GetError(),
+                      fix);
         return false;
     }
     return true;
