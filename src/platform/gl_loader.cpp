@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -44,7 +45,7 @@ bool loadGlUiFunctions(GlProcAddress procAddress) {
 
 int glVersion() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version || std::strncmp(version, "OpenGL ES", 9) == 0) return 0;
+    if (!version || std::string_view(version).starts_with("OpenGL ES")) return 0;
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
