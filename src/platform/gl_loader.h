@@ -119,7 +119,8 @@ namespace platform {
 
 #define RZ_GL_INDEX(type, name) kGl_##name,
 #define RZ_GL_SKIP(type, name)  // leaves one part out of a use of the list
-// The engine's functions first, then the UI's.
+// The engine's functions first, then the UI's (kGlUiBeforeFirst only steps back, so
+// that the first of them takes the index kGlUiFirst).
 enum GlFunction {
     RZ_GL_FUNCTIONS(RZ_GL_INDEX, RZ_GL_SKIP) kGlUiFirst,
     kGlUiBeforeFirst = kGlUiFirst - 1,
@@ -135,9 +136,9 @@ extern GlFunctions glFunctions;
 
 // What the context's library offers for finding a function by name.
 using GlProcAddress = void* (*)(const char* name);
-// Fills the table for the context current now, but for the UI functions. False,
-// after naming the missing function on stderr, when the GL lacks one: that context is
-// not usable.
+// Fills the table, all but the UI functions, for the context current now. False, after
+// naming the missing function on stderr, when the GL lacks one: that context is not
+// usable.
 bool loadGlFunctions(GlProcAddress procAddress);
 // The same for the UI functions, once the context's own are loaded.
 bool loadGlUiFunctions(GlProcAddress procAddress);
