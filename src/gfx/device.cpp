@@ -311,8 +311,8 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
       height_(height),
       levels_(levels),
       usage_(usage),
-      pool_(pool),
-      pixels_(size_t(width) * height * 4, 0) {
+      pool_(pool) {
+    pixels_.assign(size_t(width) * height * 4, 0);
     surface_.device = device;
     surface_.texture = this;
     if (device->backend_)

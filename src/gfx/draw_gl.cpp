@@ -49,7 +49,7 @@ bool primitive(D3DPRIMITIVETYPE type, UINT count, Primitive& out) {
 const void* turnTriangles(std::vector<uint8_t>& out, const void* vertices, UINT count,
                           UINT stride) {
     const size_t bytes = size_t(count) * stride;
-    if (out.size() < bytes) out.resize(bytes);
+    if (out.size() < bytes) out.assign(bytes, 0);
     const auto* in = static_cast<const uint8_t*>(vertices);
     for (size_t t = 0; t + 3 * stride <= bytes; t += 3 * stride) {
         std::memcpy(&out[t], in + t + stride, 2 * size_t(stride));

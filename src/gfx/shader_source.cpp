@@ -53,6 +53,11 @@ const char* const kShaderPrologue =
 // Every draw's vertex stage: transform, per-vertex lighting, fog factor and texture
 // coordinates, with every choice made by uniforms so that one shader (compiled once)
 // serves all states. Colours go out twice, smooth and flat; the pixel stage picks one.
+// Out of its range a light gives nothing (att stays 0), its ambient part included; the
+// lit colours are clamped once, after all lights are summed. `reflection` is the
+// eye-to-vertex direction mirrored about the normal; the sphere map divides by
+// 2 |R - (0, 0, 1)|, the direction back along the view axis. (Comments stay out of
+// the text: it travels in the program.)
 const char* const kVertexShader = R"(layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec4 inColour;
@@ -112,7 +117,6 @@ void main() {
         for (int i = 0; i < lightCount; ++i) {
             vec3 toLight = lightPosition[i].xyz - eye * lightPosition[i].w;
             float dist = length(toLight);
-            // Out of range a light gives nothing, its ambient part included.
             float att = 0.0;
             if (dist <= lightRange[i].x) {
                 float den = lightRange[i].y + lightRange[i].z * dist
@@ -132,7 +136,6 @@ void main() {
                     specularSum += lightSpecular[i] * (pow(nDotH, materialPower) * att);
             }
         }
-        // Clamped once, after all lights are summed.
         diffuse = vec4(clamp(sourceAmbient.rgb * (globalAmbient + ambientSum)
                                  + sourceDiffuse.rgb * diffuseSum + sourceEmissive.rgb,
                              0.0, 1.0),
@@ -148,8 +151,6 @@ void main() {
     float fogDistance = fogParams.z > 0.0 ? length(eye) : abs(eye.z);
     vFog = clamp(fogParams.x - fogDistance * fogParams.y, 0.0, 1.0);
 
-    // Eye-to-vertex direction mirrored about the normal; the sphere map divides by
-    // 2 |R - (0, 0, 1)|, the direction back along the view axis.
     float incidentLength = length(eye);
     vec3 incident = incidentLength > 0.0 ? eye / incidentLength : vec3(0.0, 0.0, 1.0);
     vec3 reflection = incident - 2.0 * dot(normal, incident) * normal;
@@ -177,34 +178,35 @@ bool stageFollowsBump(const PipelineKey& key, int s) {
 
 // An argument as a vec4 expression: register, then complement, then alpha replicate.
 void writeArg(uint8_t arg, int stage, ShaderText& out) {
-    char reg[32];
+    const char* reg = "vec4(0.0)";
     switch (arg & 0x0F) {
         case D3DTA_DIFFUSE:
-            std::snprintf(reg, sizeof reg, "diffuse");
+            reg = "diffuse";
             break;
         case D3DTA_CURRENT:
-            std::snprintf(reg, sizeof reg, "current");
+            reg = "current";
             break;
         case D3DTA_TEXTURE:
-            std::snprintf(reg, sizeof reg, "texel%d", stage);
+            reg = "texel";  // the stage's own, numbered below
             break;
         case D3DTA_TFACTOR:
-            std::snprintf(reg, sizeof reg, "textureFactor");
+            reg = "textureFactor";
             break;
         case D3DTA_SPECULAR:
-            std::snprintf(reg, sizeof reg, "specular");
+            reg = "specular";
             break;
         case D3DTA_TEMP:
-            std::snprintf(reg, sizeof reg, "temp");
-            break;
-        default:
-            std::snprintf(reg, sizeof reg, "vec4(0.0)");
+            reg = "temp";
             break;
     }
     const bool complement = arg & 0x10;
     const bool replicate = arg & 0x20;
-    out.addf("%s%s%s%s%s", replicate ? "(" : "", complement ? "(vec4(1.0) - " : "", reg,
-             complement ? ")" : "", replicate ? ").aaaa" : "");
+    out.add(replicate ? "(" : "");
+    out.add(complement ? "(vec4(1.0) - " : "");
+    out.add(reg);
+    if ((arg & 0x0F) == D3DTA_TEXTURE) out.addf("%d", stage);
+    out.add(complement ? ")" : "");
+    out.add(replicate ? ").aaaa" : "");
 }
 
 void writeOp(uint8_t op, uint8_t arg1, uint8_t arg2, int stage, const char* swizzle,

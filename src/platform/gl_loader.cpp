@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace platform {
 
@@ -9,22 +10,20 @@ GlFunctions glFunctions;
 
 namespace {
 
-// The list's names one after the other, each ended by a zero byte.
-constexpr char kGlNames[] =
+// The names of one part of the list one after the other, each ended by a zero byte.
 #define RZ_GL_NAME(type, name) #name "\0"
-    RZ_GL_FUNCTIONS(RZ_GL_NAME)
+constexpr char kGlNames[] = RZ_GL_FUNCTIONS(RZ_GL_NAME, RZ_GL_SKIP);
+constexpr char kGlUiNames[] = RZ_GL_FUNCTIONS(RZ_GL_SKIP, RZ_GL_NAME);
 #undef RZ_GL_NAME
-    ;
 
-}  // namespace
-
-bool loadGlFunctions(GlProcAddress procAddress) {
+// Fills the table's entries [first, end) from `names`: all of them or none.
+bool loadPart(GlProcAddress procAddress, const char* names, int first, int end) {
     // Filled aside: a context that fails leaves the table of the one in use whole.
-    GlFunctions loaded;
-    const char* name = kGlNames;
-    for (void*& address : loaded.address) {
-        address = procAddress(name);
-        if (!address) {
+    GlFunctions loaded = glFunctions;
+    const char* name = names;
+    for (int i = first; i < end; ++i) {
+        loaded.address[i] = procAddress(name);
+        if (!loaded.address[i]) {
             std::fprintf(stderr, "riziviz: the OpenGL library has no %s\n", name);
             return false;
         }
@@ -34,9 +33,19 @@ bool loadGlFunctions(GlProcAddress procAddress) {
     return true;
 }
 
+}  // namespace
+
+bool loadGlFunctions(GlProcAddress procAddress) {
+    return loadPart(procAddress, kGlNames, 0, kGlUiFirst);
+}
+
+bool loadGlUiFunctions(GlProcAddress procAddress) {
+    return loadPart(procAddress, kGlUiNames, kGlUiFirst, kGlFunctionCount);
+}
+
 int glVersion() {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version || std::strncmp(version, "OpenGL ES", 9) == 0) return 0;
+    if (!version || std::string_view(version).starts_with("OpenGL ES")) return 0;
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);

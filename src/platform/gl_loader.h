@@ -6,11 +6,13 @@
 #include <GL/glcorearb.h>
 
 // Every GL function called anywhere, Dear ImGui's OpenGL backend included: its pointer
-// type and its name. A call to one not listed does not compile.
-#define RZ_GL_FUNCTIONS(X)                                                       \
+// type and its name. A call to one not listed does not compile. UI marks those only
+// that backend and the authoring overlay call: loadGlUiFunctions resolves them, so a
+// program without either carries none of their names.
+#define RZ_GL_FUNCTIONS(X, UI)                                                   \
     X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                   \
     X(PFNGLATTACHSHADERPROC, glAttachShader)                                     \
-    X(PFNGLBEGINQUERYPROC, glBeginQuery)                                         \
+    UI(PFNGLBEGINQUERYPROC, glBeginQuery)                                        \
     X(PFNGLBINDBUFFERPROC, glBindBuffer)                                         \
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                               \
     X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                             \
@@ -18,9 +20,9 @@
     X(PFNGLBINDTEXTUREPROC, glBindTexture)                                       \
     X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                               \
     X(PFNGLBLENDEQUATIONPROC, glBlendEquation)                                   \
-    X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)                   \
+    UI(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)                  \
     X(PFNGLBLENDFUNCPROC, glBlendFunc)                                           \
-    X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                           \
+    UI(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)                          \
     X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                               \
     X(PFNGLBUFFERDATAPROC, glBufferData)                                         \
     X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                   \
@@ -31,13 +33,13 @@
     X(PFNGLCLEARSTENCILPROC, glClearStencil)                                     \
     X(PFNGLCOLORMASKPROC, glColorMask)                                           \
     X(PFNGLCOMPILESHADERPROC, glCompileShader)                                   \
-    X(PFNGLCOPYTEXSUBIMAGE2DPROC, glCopyTexSubImage2D)                           \
+    UI(PFNGLCOPYTEXSUBIMAGE2DPROC, glCopyTexSubImage2D)                          \
     X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                   \
     X(PFNGLCREATESHADERPROC, glCreateShader)                                     \
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                   \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                         \
     X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                   \
-    X(PFNGLDELETEQUERIESPROC, glDeleteQueries)                                   \
+    UI(PFNGLDELETEQUERIESPROC, glDeleteQueries)                                  \
     X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)                       \
     X(PFNGLDELETESAMPLERSPROC, glDeleteSamplers)                                 \
     X(PFNGLDELETESHADERPROC, glDeleteShader)                                     \
@@ -49,31 +51,31 @@
     X(PFNGLDETACHSHADERPROC, glDetachShader)                                     \
     X(PFNGLDISABLEPROC, glDisable)                                               \
     X(PFNGLDRAWARRAYSPROC, glDrawArrays)                                         \
-    X(PFNGLDRAWELEMENTSPROC, glDrawElements)                                     \
-    X(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)                 \
+    UI(PFNGLDRAWELEMENTSPROC, glDrawElements)                                    \
+    UI(PFNGLDRAWELEMENTSBASEVERTEXPROC, glDrawElementsBaseVertex)                \
     X(PFNGLENABLEPROC, glEnable)                                                 \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)               \
-    X(PFNGLENDQUERYPROC, glEndQuery)                                             \
+    UI(PFNGLENDQUERYPROC, glEndQuery)                                            \
     X(PFNGLFLUSHPROC, glFlush)                                                   \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)               \
     X(PFNGLFRAMEBUFFERTEXTURE2DPROC, glFramebufferTexture2D)                     \
     X(PFNGLFRONTFACEPROC, glFrontFace)                                           \
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                                         \
     X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                               \
-    X(PFNGLGENQUERIESPROC, glGenQueries)                                         \
+    UI(PFNGLGENQUERIESPROC, glGenQueries)                                        \
     X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                             \
     X(PFNGLGENSAMPLERSPROC, glGenSamplers)                                       \
     X(PFNGLGENTEXTURESPROC, glGenTextures)                                       \
     X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                               \
     X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                                 \
-    X(PFNGLGETATTRIBLOCATIONPROC, glGetAttribLocation)                           \
+    UI(PFNGLGETATTRIBLOCATIONPROC, glGetAttribLocation)                          \
     X(PFNGLGETERRORPROC, glGetError)                                             \
     X(PFNGLGETINTEGERVPROC, glGetIntegerv)                                       \
     X(PFNGLGETINTERNALFORMATIVPROC, glGetInternalformativ)                       \
     X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                           \
     X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                     \
-    X(PFNGLGETQUERYOBJECTIVPROC, glGetQueryObjectiv)                             \
-    X(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)                       \
+    UI(PFNGLGETQUERYOBJECTIVPROC, glGetQueryObjectiv)                            \
+    UI(PFNGLGETQUERYOBJECTUI64VPROC, glGetQueryObjectui64v)                      \
     X(PFNGLGETRENDERBUFFERPARAMETERIVPROC, glGetRenderbufferParameteriv)         \
     X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                             \
     X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                       \
@@ -81,11 +83,11 @@
     X(PFNGLGETSTRINGIPROC, glGetStringi)                                         \
     X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                                       \
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                         \
-    X(PFNGLISENABLEDPROC, glIsEnabled)                                           \
+    UI(PFNGLISENABLEDPROC, glIsEnabled)                                          \
     X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                       \
     X(PFNGLMAPBUFFERRANGEPROC, glMapBufferRange)                                 \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                       \
-    X(PFNGLPOLYGONMODEPROC, glPolygonMode)                                       \
+    UI(PFNGLPOLYGONMODEPROC, glPolygonMode)                                      \
     X(PFNGLPROVOKINGVERTEXPROC, glProvokingVertex)                               \
     X(PFNGLREADPIXELSPROC, glReadPixels)                                         \
     X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                       \
@@ -116,10 +118,17 @@
 namespace platform {
 
 #define RZ_GL_INDEX(type, name) kGl_##name,
-enum GlFunction { RZ_GL_FUNCTIONS(RZ_GL_INDEX) kGlFunctionCount };
+#define RZ_GL_SKIP(type, name)  // leaves one part out of a use of the list
+// The engine's functions first, then the UI's (kGlUiBeforeFirst only steps back, so
+// that the first of them takes the index kGlUiFirst).
+enum GlFunction {
+    RZ_GL_FUNCTIONS(RZ_GL_INDEX, RZ_GL_SKIP) kGlUiFirst,
+    kGlUiBeforeFirst = kGlUiFirst - 1,
+    RZ_GL_FUNCTIONS(RZ_GL_SKIP, RZ_GL_INDEX) kGlFunctionCount
+};
 #undef RZ_GL_INDEX
 
-// The addresses, in the list's order.
+// The addresses, in the order of GlFunction.
 struct GlFunctions {
     void* address[kGlFunctionCount];
 };
@@ -127,9 +136,12 @@ extern GlFunctions glFunctions;
 
 // What the context's library offers for finding a function by name.
 using GlProcAddress = void* (*)(const char* name);
-// Fills the table for the context current now. False, after naming the missing
-// function on stderr, when the GL lacks one: that context is not usable.
+// Fills the table, all but the UI functions, for the context current now. False, after
+// naming the missing function on stderr, when the GL lacks one: that context is not
+// usable.
 bool loadGlFunctions(GlProcAddress procAddress);
+// The same for the UI functions, once the context's own are loaded.
+bool loadGlUiFunctions(GlProcAddress procAddress);
 
 // The current context's desktop OpenGL version as major * 10 + minor; 0 for OpenGL ES
 // and for versions before 3.0, which cannot tell it this way.
@@ -151,5 +163,5 @@ struct GlCall<Result (*)(Parameters...), index> {
 
 #define RZ_GL_CALL(type, name) \
     inline constexpr auto name = &platform::GlCall<type, platform::kGl_##name>::call;
-RZ_GL_FUNCTIONS(RZ_GL_CALL)
+RZ_GL_FUNCTIONS(RZ_GL_CALL, RZ_GL_CALL)
 #undef RZ_GL_CALL

@@ -83,7 +83,9 @@ void releaseOverlayGraphics() {
 
 bool restoreOverlayGraphics() {
     if (overlay.graphics) return true;
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return false;
+    // The overlay draws in the show's own context.
+    if (!loadGlUiFunctions(SDL_GL_GetProcAddress) || !ImGui_ImplOpenGL3_Init("#version 330 core"))
+        return false;
     if (glVersion() >= 33 || hasGlExtension("GL_ARB_timer_query"))
         glGenQueries(kTimerQueries, overlay.queries);
     overlay.graphics = true;

@@ -39,7 +39,7 @@ void* openUiWindow(const char* title, int width, int height) {
     if (!ui.window) return nullptr;
     ui.gl = SDL_GL_CreateContext(ui.window);
     if (!ui.gl || SDL_GL_MakeCurrent(ui.window, ui.gl) != 0 ||
-        !loadGlFunctions(SDL_GL_GetProcAddress)) {
+        !loadGlFunctions(SDL_GL_GetProcAddress) || !loadGlUiFunctions(SDL_GL_GetProcAddress)) {
         if (ui.gl) SDL_GL_DeleteContext(ui.gl);
         SDL_DestroyWindow(ui.window);
         ui = UiWindow{};

@@ -14,7 +14,7 @@
 
 namespace render {
 
-RendererState renderer;
+constinit RendererState renderer{};
 
 namespace {
 
