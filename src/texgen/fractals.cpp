@@ -188,9 +188,9 @@ template <int W, int G>
 }
 
 // Processors with 512-bit vectors take blocks of 8 lanes x 4 groups, others
-// kBaselineLanes x kBaselineGroups (the baseline instruction set). All give the same bytes: no
-// fused multiply-adds (the library is built without contraction), the same operations in the same
-// order.
+// kBaselineLanes x kBaselineGroups (the baseline instruction set). All give the same
+// bytes: no fused multiply-adds (the library is built without contraction), the same
+// operations in the same order.
 [[gnu::target("avx512f")]] void mandelbrotRowsWide(uint8_t* out, int n, double y0, double dy) {
     mandelbrotRows<8, 4>(out, n, y0, dy);
 }
