@@ -26,8 +26,9 @@ function(rz_intro_settings target)
   if(NOT RIZIVIZ_INTRO)
     return()
   endif()
-  # Only the baseline vector paths: the wide ones give the same pixels, faster.
-  target_compile_definitions(${target} PRIVATE RIZIVIZ_BASELINE_VECTORS)
+  # Only the baseline vector paths, one pixel at a time: the wider ones give the same
+  # pixels, faster.
+  target_compile_definitions(${target} PRIVATE RIZIVIZ_BASELINE_VECTORS RIZIVIZ_SCALAR_VECTORS)
   # Code generation, at compile and link time alike (link-time optimisation): scalar
   # replacement of aggregates across calls makes specialised copies of functions that
   # cost more bytes than they save; whole-program pointer analysis and maths functions

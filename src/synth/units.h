@@ -30,9 +30,9 @@ enum EnvelopeStage : int32_t {
 // A step without a unit, a delay without lines, a unit not linked.
 void doNothing(const UnitStep& unit);
 void envelope(const UnitStep& unit);
-// The oscillator's procedure for its raw parameter bytes (its waveform flags).
+// The oscillator's and the filter's procedures: one each, whatever the raw bytes (the
+// procedure reads the waveform flags or the mode bits itself).
 UnitProc oscillatorFor(const uint8_t* raw);
-// The filter's procedure for its raw parameter bytes (its mode bits).
 UnitProc filterFor(const uint8_t* raw);
 void distort(const UnitStep& unit);
 void delay(const UnitStep& unit);

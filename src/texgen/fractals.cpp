@@ -187,20 +187,21 @@ template <int W, int G>
     }
 }
 
-// Processors with 512-bit vectors take blocks of 8 lanes x 4 groups, others 2 x 4 (the
-// baseline instruction set). Both give the same bytes: no fused multiply-adds (the
-// library is built without contraction), the same operations in the same order.
+// Processors with 512-bit vectors take blocks of 8 lanes x 4 groups, others
+// kBaselineLanes x kBaselineGroups (the baseline instruction set). All give the same
+// bytes: no fused multiply-adds (the library is built without contraction), the same
+// operations in the same order.
 [[gnu::target("avx512f")]] void mandelbrotRowsWide(uint8_t* out, int n, double y0, double dy) {
     mandelbrotRows<8, 4>(out, n, y0, dy);
 }
 void mandelbrotRowsBaseline(uint8_t* out, int n, double y0, double dy) {
-    mandelbrotRows<2, 4>(out, n, y0, dy);
+    mandelbrotRows<kBaselineLanes, kBaselineGroups>(out, n, y0, dy);
 }
 [[gnu::target("avx512f")]] void juliaRowsWide(uint8_t* out, int n, double cr, double ci) {
     juliaRows<8, 4>(out, n, cr, ci);
 }
 void juliaRowsBaseline(uint8_t* out, int n, double cr, double ci) {
-    juliaRows<2, 4>(out, n, cr, ci);
+    juliaRows<kBaselineLanes, kBaselineGroups>(out, n, cr, ci);
 }
 
 }  // namespace

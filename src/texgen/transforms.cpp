@@ -158,7 +158,8 @@ template <int W, int kMode>
         }
 }
 
-// All tiles of the layer, W columns at a time: 8 with 512-bit vectors, 2 otherwise.
+// All tiles of the layer, W columns at a time: 8 with 512-bit vectors,
+// kBaselineLanes otherwise.
 template <int W>
 [[gnu::always_inline]] inline void spinTiles(const uint8_t* image, uint8_t* out, int mode,
                                              const double* cosines, const double* sines,
@@ -180,7 +181,7 @@ template <int W>
 }
 void spinTilesBaseline(const uint8_t* image, uint8_t* out, int mode, const double* cosines,
                        const double* sines, int angles) {
-    spinTiles<2>(image, out, mode, cosines, sines, angles);
+    spinTiles<kBaselineLanes>(image, out, mode, cosines, sines, angles);
 }
 
 }  // namespace

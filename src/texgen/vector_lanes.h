@@ -1,12 +1,21 @@
 // Vectors of W lanes for operators that run several pixels side by side with the
 // compiler's vector extensions: each lane does exactly the arithmetic of one pixel. The
-// same source serves the baseline instruction set (W = 2) and, behind a run-time check,
-// processors with 512-bit vectors (W = 8).
+// same source serves the baseline instruction set (W = kBaselineLanes) and, behind a
+// run-time check, processors with 512-bit vectors (W = 8).
 #pragma once
 
 #include <cstdint>
 
 namespace texgen {
+
+// The baseline paths: lanes per vector (two doubles fill a register) and, where a kernel
+// interleaves independent vectors to keep the pipelines busy, how many. A build that
+// defines RIZIVIZ_SCALAR_VECTORS runs them one pixel at a time: smaller code, slower.
+#ifdef RIZIVIZ_SCALAR_VECTORS
+constexpr int kBaselineLanes = 1, kBaselineGroups = 1;
+#else
+constexpr int kBaselineLanes = 2, kBaselineGroups = 4;
+#endif
 
 template <int W>
 struct VectorLanes {
