@@ -4,8 +4,6 @@
 
 namespace synth {
 
-namespace {
-
 // State-variable filter: w0 low, w1 high, w2 band, w3 coefficient, input w4
 // adds to the cutoff before squaring. The four mode bits name the outputs that add.
 void filter(const UnitStep& unit) {
@@ -30,12 +28,6 @@ void filter(const UnitStep& unit) {
     if (mode & kFilterBand) y += newBand;
     if (mode & kFilterPeak) y += low - high;
     s[-1] = flushDenormal(y);
-}
-
-}  // namespace
-
-UnitProc filterFor(const uint8_t*) {
-    return filter;
 }
 
 }  // namespace synth

@@ -6,8 +6,6 @@
 
 namespace synth {
 
-namespace {
-
 // w0 phase; inputs w1 transpose (1.0 = 128 semitones), w2 detune (semitones),
 // w4 phase offset (cycles), w5 colour. The flags pick the waveform (the first of
 // the four waveform flags that is set, or none) and whether it is an LFO.
@@ -47,12 +45,6 @@ void oscillator(const UnitStep& unit) {
         wave = nextNoise();
     }
     *unit.stack = shape(wave, unit.knee) * unit.p[5];
-}
-
-}  // namespace
-
-UnitProc oscillatorFor(const uint8_t*) {
-    return oscillator;
 }
 
 }  // namespace synth

@@ -30,10 +30,9 @@ enum EnvelopeStage : int32_t {
 // A step without a unit, a delay without lines, a unit not linked.
 void doNothing(const UnitStep& unit);
 void envelope(const UnitStep& unit);
-// The oscillator's and the filter's procedures: one each, whatever the raw bytes (the
-// procedure reads the waveform flags or the mode bits itself).
-UnitProc oscillatorFor(const uint8_t* raw);
-UnitProc filterFor(const uint8_t* raw);
+// The oscillator reads its waveform flags and the filter its mode bits as they run.
+void oscillator(const UnitStep& unit);
+void filter(const UnitStep& unit);
 void distort(const UnitStep& unit);
 void delay(const UnitStep& unit);
 // The stackop's procedure for its raw parameter byte (its selector).
