@@ -30,8 +30,7 @@ void SDLCALL feed(void*, Uint8* stream, int bytes) {
 
 bool startAudioOutput(const AudioSource& source) {
     if (playback.device) return true;
-    // A second start of the audio system only counts one more user.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     playback.source = source;
     // A start after a stop plays the new source from its first frame.
     playback.position.store(0, std::memory_order_relaxed);

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-
 #include "platform/audio_output.h"
 #include "platform/ui_window.h"
 
@@ -23,17 +21,17 @@ struct WatchedWindow {
 }  // namespace
 
 bool startVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     const char* fix = "set DISPLAY or WAYLAND_DISPLAY to a running desktop";
     // Unless a driver is named, only a desktop session will do: X11, or Wayland
     // when the session names its display (probing for one unasked prints noise).
-    const bool asked = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+    const bool asked = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
     if (!asked)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
     const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     if (!asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
     if (!started) {
-        std::snprintf(videoFailure, sizeof videoFailure, "no display (%s); %s", SDL_GetError(),
-                      fix);
+        SDL_snprintf(videoFailure, sizeof videoFailure, "no display (%s); %s", SDL_GetError(), fix);
         return false;
     }
     return true;
@@ -139,7 +137,8 @@ void showErrorBox(const char* text, const char* caption) {
 }
 
 bool eventWaiting() {
-    return SDL_PollEvent(nullptr) != 0;  // with no event to fill: pumps, then peeks
+    SDL_PumpEvents();
+    return SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }
 
 namespace {
