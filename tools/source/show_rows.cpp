@@ -34,6 +34,16 @@ std::string namesOf(const Info (&rows)[N], platform::RowSet set) {
     return line.empty() ? "    // (none)\n" : text + "    //" + line + "\n";
 }
 
+// A row set holds rows 0..63: a catalogue that outgrew it would leave its later rows
+// unlinked in every program.
+template <class Info, size_t N>
+constexpr bool fitsRowSet(const Info (&)[N]) {
+    return N <= 64;
+}
+static_assert(fitsRowSet(texgen::kOperators) && fitsRowSet(mesh::kModifierTypes) &&
+              fitsRowSet(mesh::kShapeKinds) && fitsRowSet(render::kReplicatorModes) &&
+              fitsRowSet(timeline::kActions) && fitsRowSet(synth::kUnitTable));
+
 std::string field(const char* name, platform::RowSet set, const std::string& names) {
     char bits[32];
     std::snprintf(bits, sizeof bits, "0x%016llx", static_cast<unsigned long long>(set.bits));
